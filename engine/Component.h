@@ -1,0 +1,108 @@
+// Base of every scene component and the callbacks the world drives.
+//
+// Callback contract (all on the main thread, in this order within a frame):
+//   Awake       once, when the object is instantiated or its scene loads while the
+//               object is active in the hierarchy, else on its first activation.
+//   OnEnable    after Awake, and each time the component becomes enabled while its
+//               object is active in the hierarchy.
+//   Start       once, before the first FixedUpdate/Update of the component, only
+//               while it is enabled and active.
+//   FixedUpdate on every physics step (fixed delta of scaled time; none at scale 0).
+//   OnTriggerEnter  after the physics step that found a new trigger overlap.
+//   Update, then routines and tweens, then LateUpdate, then OnGUI, each frame.
+//   OnDisable   when it stops being enabled-and-active (also before OnDestroy).
+//   OnDestroy   when its destruction is carried out (end of the frame).
+// No callback runs for a component that is disabled or whose object is inactive,
+// except OnDisable/OnDestroy as stated.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class Collider;
+class World;
+struct ComponentType;
+
+// Which per-frame callbacks a component type overrides; the world lists a
+// component only in the dispatch lists it needs.
+enum CallbackBits : uint32_t {
+    kUpdate = 1u << 0,
+    kFixedUpdate = 1u << 1,
+    kLateUpdate = 1u << 2,
+    kOnGUI = 1u << 3,
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnGUI() {}
+    virtual void OnTriggerEnter(Collider* other) {}
+    virtual void OnTriggerExit(Collider* other) {}
+    virtual void OnDestroy() {}
+    // Editor markers: shapes a debug view may draw (see Gizmos).
+    virtual void OnDrawGizmos() {}
+
+    GameObject* gameObject() const { return owner; }
+    Transform* transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool on);
+    bool IsActiveAndEnabled() const;
+    bool Started() const { return started; }
+    const ComponentType& Type() const { return *type; }
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+
+    // Routines. A started routine runs to its first wait at once. It dies with
+    // this component and stops when the object is deactivated. A routine cannot
+    // start while the object is inactive (logged, nothing runs).
+    RoutineHandle StartCoroutine(Routine routine);
+    RoutineHandle StartCoroutine(const std::string& name, Routine routine);
+    void StopCoroutine(const RoutineHandle& handle);
+    void StopCoroutine(const std::string& name);  // every routine started under that name
+    void StopAllCoroutines();
+
+    // Calls a member after a delay of game time (the engine's delayed call).
+    void Invoke(std::function<void()> fn, float delaySeconds);
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* owner = nullptr;
+    const ComponentType* type = nullptr;
+    bool enabled = true;
+    bool awoken = false;
+    bool started = false;
+    bool enabledCalled = false;  // OnEnable ran and OnDisable has not
+    bool destroying = false;
+    bool pendingStart = false;
+    int32_t listSlot[4] = {-1, -1, -1, -1};
+};
+
+}  // namespace eng

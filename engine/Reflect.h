@@ -1,0 +1,331 @@
+// Designer fields of components and data records, declared once per type:
+//
+//   struct KTQ_Example : eng::Component {
+//       int EnemyHealth = 100;                       // the default is the member's initialiser
+//       eng::Ref<eng::GameObject> Target;
+//       static void Describe(eng::Fields<KTQ_Example>& f) {
+//           f.Add("EnemyHealth", &KTQ_Example::EnemyHealth);
+//           f.Add("Target", &KTQ_Example::Target);
+//       }
+//   };
+//
+// The declarations drive the data loader (JSON -> fields, through ReadContext),
+// the remapping of references when a template is instantiated, and the
+// validator. A type without Describe has no designer fields.
+#pragma once
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/AnimationCurve.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace eng {
+
+class GameObject;
+class Component;
+struct TypeDesc;
+
+// Old object -> its copy, for references inside an instantiated template.
+using RemapTable = std::unordered_map<const Object*, Object*>;
+
+// What the loader offers to field readers. `pointer` is the JSON pointer of the
+// value, for messages.
+class ReadContext {
+public:
+    virtual ~ReadContext() = default;
+    // One line per fault; `expected` says what was expected there.
+    virtual void Fault(const std::string& pointer, const std::string& expected) = 0;
+    // A warning that does not stop the load (an unknown extra field).
+    virtual void Warn(const std::string& pointer, const std::string& message) = 0;
+    // A reference to an object (or a component on it) of the same document. The
+    // loader resolves it after the whole document is read and calls `bind` with
+    // the target; bind answers false when the target has the wrong type.
+    virtual void DeferRef(const nlohmann::json& value, const std::string& pointer, const std::string& kind,
+                          std::function<bool(Object* target)> bind) = 0;
+    // A data asset (a record type with Describe) by path; shared read-only.
+    virtual std::shared_ptr<const void> LoadAsset(const std::string& path, const std::string& pointer,
+                                                  const TypeDesc& type) = 0;
+    // A plain asset file (sprite, sound, mesh) by path: reports a missing file.
+    virtual void CheckAssetFile(const std::string& path, const std::string& pointer) = 0;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string kind;                     // for messages: "int", "array of WaveSetup", ...
+    std::function<void*(void*)> access;   // object -> the field
+    void (*remap)(void* field, const RemapTable& table) = nullptr;
+    void (*read)(void* field, const nlohmann::json& value, ReadContext& ctx, const std::string& pointer) = nullptr;
+    nlohmann::json (*write)(const void* field) = nullptr;  // snapshot/trace view of the value
+};
+
+struct TypeDesc {
+    std::string name;
+    std::vector<FieldInfo> fields;
+    bool hasRefs = false;
+    std::function<std::shared_ptr<void>()> create;  // records and assets: a default instance
+    const FieldInfo* Find(const std::string& n) const {
+        for (auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+};
+
+// Plain asset files named by path (sprites, sounds, meshes).
+struct AssetPath {
+    std::string path;
+    bool operator==(const AssetPath&) const = default;
+    bool empty() const { return path.empty(); }
+};
+
+// A shared, read-only data asset (a level definition, a shop list...).
+template <class T>
+struct AssetRef {
+    std::shared_ptr<const T> ptr;
+    std::string path;
+    const T* operator->() const { return ptr.get(); }
+    const T& operator*() const { return *ptr; }
+    const T* get() const { return ptr.get(); }
+    explicit operator bool() const { return ptr != nullptr; }
+};
+
+template <class T>
+struct Fields;
+
+template <class T, class = void>
+struct HasDescribe : std::false_type {};
+template <class T>
+struct HasDescribe<T, std::void_t<decltype(T::Describe(std::declval<Fields<T>&>()))>> : std::true_type {};
+
+template <class T>
+const TypeDesc& DescOf();
+
+std::string KindName(const std::type_info& t);
+void ReadRecord(const TypeDesc& desc, void* obj, const nlohmann::json& value, ReadContext& ctx,
+                const std::string& pointer);
+nlohmann::json WriteRecord(const TypeDesc& desc, const void* obj);
+void RemapRecord(const TypeDesc& desc, void* obj, const RemapTable& table);
+
+// ---- field traits: how each member type is read, remapped and written ----
+template <class M, class = void>
+struct FieldTraits;
+
+template <class M>
+struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M> || std::is_enum_v<M>>> {
+    static constexpr bool hasRefs = false;
+    static std::string Kind() {
+        if constexpr (std::is_same_v<M, bool>) return "bool";
+        else if constexpr (std::is_enum_v<M>) return "enum (integer)";
+        else if constexpr (std::is_integral_v<M>) return "int";
+        else return "float";
+    }
+    static void Read(M* f, const nlohmann::json& j, ReadContext& ctx, const std::string& p) {
+        if constexpr (std::is_same_v<M, bool>) {
+            if (j.is_boolean()) *f = j.get<bool>();
+            else ctx.Fault(p, "a boolean (true or false)");
+        } else if constexpr (std::is_integral_v<M> || std::is_enum_v<M>) {
+            if (j.is_number_integer()) {
+                auto v = j.get<long long>();
+                using L = std::conditional_t<std::is_enum_v<M>, int, M>;
+                if (v < (long long)std::numeric_limits<L>::min() || v > (long long)std::numeric_limits<L>::max())
+                    ctx.Fault(p, "an integer in range");
+                else
+                    *f = static_cast<M>(v);
+            } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
+                *f = static_cast<M>(j.get<double>());
+            } else {
+                ctx.Fault(p, "an integer");
+            }
+        } else {
+            if (j.is_number()) *f = static_cast<M>(j.get<double>());
+            else ctx.Fault(p, "a number");
+        }
+    }
+    static nlohmann::json Write(const M* f) {
+        if constexpr (std::is_enum_v<M>) return static_cast<int>(*f);
+        else return *f;
+    }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static constexpr bool hasRefs = false;
+    static std::string Kind() { return "string"; }
+    static void Read(std::string* f, const nlohmann::json& j, ReadContext& ctx, const std::string& p) {
+        if (j.is_string()) *f = j.get<std::string>();
+        else ctx.Fault(p, "a string");
+    }
+    static nlohmann::json Write(const std::string* f) { return *f; }
+};
+
+// Fixed-size float tuples: Vector2, Vector3, Quaternion (as Euler degrees or x,y,z,w), Color.
+bool ReadFloats(const nlohmann::json& j, float* out, int n, ReadContext& ctx, const std::string& p,
+                const char* what);
+
+template <>
+struct FieldTraits<Vector2> {
+    static constexpr bool hasRefs = false;
+    static std::string Kind() { return "Vector2"; }
+    static void Read(Vector2* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
+        float v[2];
+        if (ReadFloats(j, v, 2, c, p, "an array of 2 numbers [x, y]")) *f = Vector2(v[0], v[1]);
+    }
+    static nlohmann::json Write(const Vector2* f) { return {f->x, f->y}; }
+};
+template <>
+struct FieldTraits<Vector3> {
+    static constexpr bool hasRefs = false;
+    static std::string Kind() { return "Vector3"; }
+    static void Read(Vector3* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
+        float v[3];
+        if (ReadFloats(j, v, 3, c, p, "an array of 3 numbers [x, y, z]")) *f = Vector3(v[0], v[1], v[2]);
+    }
+    static nlohmann::json Write(const Vector3* f) { return {f->x, f->y, f->z}; }
+};
+template <>
+struct FieldTraits<Quaternion> {
+    static constexpr bool hasRefs = false;
+    static std::string Kind() { return "rotation"; }
+    static void Read(Quaternion* f, const nlohmann::json& j, ReadContext& c, const std::string& p);
+    static nlohmann::json Write(const Quaternion* f) { return {f->x, f->y, f->z, f->w}; }
+};
+template <>
+struct FieldTraits<Color> {
+    static constexpr bool hasRefs = false;
+    static std::string Kind() { return "Color"; }
+    static void Read(Color* f, const nlohmann::json& j, ReadContext& c, const std::string& p);
+    static nlohmann::json Write(const Color* f) { return {f->r, f->g, f->b, f->a}; }
+};
+template <>
+struct FieldTraits<AnimationCurve> {
+    static constexpr bool hasRefs = false;
+    static std::string Kind() { return "AnimationCurve"; }
+    static void Read(AnimationCurve* f, const nlohmann::json& j, ReadContext& c, const std::string& p);
+    static nlohmann::json Write(const AnimationCurve* f);
+};
+template <>
+struct FieldTraits<AssetPath> {
+    static constexpr bool hasRefs = false;
+    static std::string Kind() { return "asset path"; }
+    static void Read(AssetPath* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
+        if (j.is_null()) { f->path.clear(); return; }
+        if (!j.is_string()) { c.Fault(p, "an asset path (string)"); return; }
+        f->path = j.get<std::string>();
+        if (!f->path.empty()) c.CheckAssetFile(f->path, p);
+    }
+    static nlohmann::json Write(const AssetPath* f) { return f->path; }
+};
+
+template <class X>
+struct FieldTraits<Ref<X>> {
+    static constexpr bool hasRefs = true;
+    static std::string Kind() { return "reference to " + KindName(typeid(X)); }
+    static void Read(Ref<X>* f, const nlohmann::json& j, ReadContext& c, const std::string& p);
+    static void Remap(Ref<X>* f, const RemapTable& t) {
+        X* old = f->Get();
+        if (!old) return;
+        auto it = t.find(static_cast<const Object*>(old));
+        if (it != t.end()) *f = dynamic_cast<X*>(it->second);
+    }
+    static nlohmann::json Write(const Ref<X>* f);
+};
+
+template <class X>
+struct FieldTraits<AssetRef<X>> {
+    static constexpr bool hasRefs = false;
+    static std::string Kind() { return "asset " + DescOf<X>().name; }
+    static void Read(AssetRef<X>* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
+        if (j.is_null()) { *f = {}; return; }
+        if (!j.is_string()) { c.Fault(p, "an asset path (string) of a " + DescOf<X>().name); return; }
+        auto path = j.get<std::string>();
+        auto a = c.LoadAsset(path, p, DescOf<X>());
+        f->ptr = std::static_pointer_cast<const X>(a);
+        f->path = path;
+    }
+    static nlohmann::json Write(const AssetRef<X>* f) { return f->path; }
+};
+
+template <class X>
+struct FieldTraits<std::vector<X>> {
+    static constexpr bool hasRefs = FieldTraits<X>::hasRefs;
+    static std::string Kind() { return "array of " + FieldTraits<X>::Kind(); }
+    static void Read(std::vector<X>* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
+        if (!j.is_array()) { c.Fault(p, Kind()); return; }
+        f->clear();
+        f->resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i)
+            FieldTraits<X>::Read(&(*f)[i], j[i], c, p + "/" + std::to_string(i));
+    }
+    static void Remap(std::vector<X>* f, const RemapTable& t) {
+        if constexpr (hasRefs)
+            for (auto& x : *f) FieldTraits<X>::Remap(&x, t);
+    }
+    static nlohmann::json Write(const std::vector<X>* f) {
+        auto a = nlohmann::json::array();
+        for (auto& x : *f) a.push_back(FieldTraits<X>::Write(&x));
+        return a;
+    }
+};
+
+// Records: plain structs with their own Describe (WaveSetup, Property...).
+template <class X>
+struct FieldTraits<X, std::enable_if_t<HasDescribe<X>::value && !std::is_base_of_v<Component, X>>> {
+    static constexpr bool hasRefs = true;  // decided at run time by the record's fields
+    static std::string Kind() { return DescOf<X>().name; }
+    static void Read(X* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
+        ReadRecord(DescOf<X>(), f, j, c, p);
+    }
+    static void Remap(X* f, const RemapTable& t) { RemapRecord(DescOf<X>(), f, t); }
+    static nlohmann::json Write(const X* f) { return WriteRecord(DescOf<X>(), f); }
+};
+
+template <class T>
+struct Fields {
+    TypeDesc* desc;
+    template <class C, class M>
+    Fields& Add(const std::string& name, M C::*member) {
+        FieldInfo fi;
+        fi.name = name;
+        fi.kind = FieldTraits<M>::Kind();
+        fi.access = [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); };
+        fi.read = [](void* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
+            FieldTraits<M>::Read(static_cast<M*>(f), j, c, p);
+        };
+        fi.write = [](const void* f) { return FieldTraits<M>::Write(static_cast<const M*>(f)); };
+        if constexpr (FieldTraits<M>::hasRefs) {
+            fi.remap = [](void* f, const RemapTable& t) { FieldTraits<M>::Remap(static_cast<M*>(f), t); };
+            desc->hasRefs = true;
+        }
+        desc->fields.push_back(std::move(fi));
+        return *this;
+    }
+};
+
+std::string DemangledName(const std::type_info& t);
+
+template <class T>
+const TypeDesc& DescOf() {
+    static const TypeDesc d = [] {
+        TypeDesc x;
+        x.name = DemangledName(typeid(T));
+        if constexpr (HasDescribe<T>::value) {
+            Fields<T> f{&x};
+            T::Describe(f);
+        }
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T> &&
+                      !std::is_base_of_v<Component, T>)
+            x.create = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+        return x;
+    }();
+    return d;
+}
+
+}  // namespace eng

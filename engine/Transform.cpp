@@ -1,0 +1,121 @@
+// Transform hierarchy math; see Transform.h.
+#include "engine/Transform.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+
+namespace eng {
+
+Vector3 Transform::position() const {
+    return parentT ? parentT->TransformPoint(lpos) : lpos;
+}
+
+Quaternion Transform::rotation() const {
+    return parentT ? (parentT->rotation() * lrot).Normalized() : lrot;
+}
+
+Vector3 Transform::lossyScale() const {
+    return parentT ? Vector3::Scale(parentT->lossyScale(), lscale) : lscale;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    lpos = parentT ? parentT->InverseTransformPoint(p) : p;
+}
+
+void Transform::SetRotation(const Quaternion& r) {
+    lrot = parentT ? (Quaternion::Inverse(parentT->rotation()) * r).Normalized() : r.Normalized();
+}
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    Vector3 p = rotation() * Vector3::Scale(lossyScale(), local) + position();
+    return p;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    Vector3 d = Quaternion::Inverse(rotation()) * (world - position());
+    Vector3 s = lossyScale();
+    return {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    Matrix4x4 local = Matrix4x4::TRS(lpos, lrot, lscale);
+    return parentT ? parentT->localToWorldMatrix() * local : local;
+}
+
+void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
+    Vector3 d = worldPoint - position();
+    if (d.SqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+
+void Transform::Translate(const Vector3& delta, bool worldSpace) {
+    SetPosition(position() + (worldSpace ? delta : rotation() * delta));
+}
+
+void Transform::Rotate(const Vector3& e, bool worldSpace) {
+    Quaternion q = Quaternion::Euler(e);
+    if (worldSpace)
+        SetRotation(q * rotation());
+    else
+        lrot = (lrot * q).Normalized();
+}
+
+void Transform::SetParent(Transform* np, bool worldPositionStays) {
+    if (np == parentT || np == this) return;
+    if (np && np->IsChildOf(this)) return;  // no cycles
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    if (parentT) {
+        auto& s = parentT->children;
+        s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    }
+    parentT = np;
+    if (np) {
+        np->children.push_back(this);
+        gameObject()->sceneHandle = np->gameObject()->sceneHandle;
+    }
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+        Vector3 ps = np ? np->lossyScale() : Vector3::One();
+        lscale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z};
+    }
+    GameObject* go = gameObject();
+    if (!go->staged) go->SetActiveInTree(go->activeSelf() && (!np || np->gameObject()->activeInHierarchy()));
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parentT) t = t->parentT;
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::Find(const std::string& path) const {
+    const Transform* t = this;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const Transform* next = nullptr;
+        for (Transform* c : t->children)
+            if (c->gameObject()->name == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        t = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parentT)
+        if (t == other) return true;
+    return false;
+}
+
+}  // namespace eng

@@ -1,0 +1,169 @@
+// Order of component callbacks, activation, destruction and liveness.
+#include "tests/engine/WorldFixture.h"
+
+using namespace eng;
+using enginetest::WorldTest;
+
+namespace {
+std::vector<std::string>* journal = nullptr;
+void Note(const std::string& s) {
+    if (journal) journal->push_back(s);
+}
+
+struct Probe : Component {
+    std::string id = "p";
+    void Awake() override { Note(id + ".Awake"); }
+    void OnEnable() override { Note(id + ".OnEnable"); }
+    void Start() override { Note(id + ".Start"); }
+    void FixedUpdate() override { Note(id + ".FixedUpdate"); }
+    void Update() override { Note(id + ".Update"); }
+    void LateUpdate() override { Note(id + ".LateUpdate"); }
+    void OnDisable() override { Note(id + ".OnDisable"); }
+    void OnDestroy() override { Note(id + ".OnDestroy"); }
+};
+
+struct Plain : Component {};
+
+struct Lifecycle : WorldTest {
+    std::vector<std::string> log;
+    Lifecycle() { journal = &log; }
+    ~Lifecycle() override { journal = nullptr; }
+};
+}  // namespace
+
+TEST_F(Lifecycle, FirstFrameRunsStartBeforeFixedUpdateAndUpdateThenLate) {
+    world.CreateObject("a")->AddComponent<Probe>();
+    EXPECT_EQ(log, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.FixedUpdate", "p.Update",
+                                             "p.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectWakesOnFirstActivationOnly) {
+    GameObject* go = world.CreateObject("a");
+    go->SetActive(false);
+    go->AddComponent<Probe>();
+    Frames(2);
+    EXPECT_TRUE(log.empty());
+    go->SetActive(true);
+    go->SetActive(false);
+    go->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.OnDisable", "p.OnEnable"}));
+}
+
+TEST_F(Lifecycle, ParentDeactivationReachesChildren) {
+    GameObject* parent = world.CreateObject("parent");
+    GameObject* child = world.CreateObject("child", parent->transform());
+    child->AddComponent<Probe>();
+    parent->SetActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    Frames(1);
+    EXPECT_EQ(log.back(), "p.OnDisable");
+    log.clear();
+    parent->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"p.OnEnable", "p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, DisabledComponentGetsNoCallbacksAndStartsWhenEnabled) {
+    auto* p = world.CreateObject("a")->AddComponent<Probe>();
+    p->SetEnabled(false);
+    log.clear();
+    Frames(2);
+    EXPECT_TRUE(log.empty());
+    p->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"p.OnEnable", "p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, DestructionTakesEffectAtFrameEndAndRefsReadNone) {
+    GameObject* go = world.CreateObject("a");
+    GameObject* child = world.CreateObject("child", go->transform());
+    auto* p = go->AddComponent<Probe>();
+    Ref<Probe> ref = p;
+    Ref<GameObject> childRef = child;
+    Frames(1);
+    log.clear();
+    world.Destroy(go);
+    EXPECT_TRUE(ref);  // still alive for the rest of the frame
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(ref.Get(), nullptr);
+    // The frame still ran its callbacks; destruction came at its end.
+    EXPECT_EQ(log, (std::vector<std::string>{"p.FixedUpdate", "p.Update", "p.LateUpdate", "p.OnDisable",
+                                             "p.OnDestroy"}));
+    EXPECT_EQ(world.Find("a"), nullptr);
+}
+
+TEST_F(Lifecycle, DestroyedComponentLeavesObjectAndSearches) {
+    GameObject* go = world.CreateObject("a");
+    auto* p = go->AddComponent<Plain>();
+    Ref<Plain> ref = p;
+    EXPECT_EQ(world.FindObjectOfType<Plain>(), p);
+    world.Destroy(p);
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(go->GetComponent<Plain>(), nullptr);
+    EXPECT_EQ(world.FindObjectOfType<Plain>(), nullptr);
+}
+
+TEST_F(Lifecycle, DelayedDestroyWaitsGameTime) {
+    Ref<GameObject> go = world.CreateObject("a");
+    world.Destroy(go.Get(), 0.5f);
+    Seconds(0.48);
+    EXPECT_TRUE(go);
+    Frames(2);
+    EXPECT_FALSE(go);
+}
+
+TEST_F(Lifecycle, FindSkipsInactiveAndSearchesParentsAndChildren) {
+    GameObject* a = world.CreateObject("a");
+    GameObject* b = world.CreateObject("b", a->transform());
+    GameObject* c = world.CreateObject("c", b->transform());
+    auto* pa = a->AddComponent<Plain>();
+    auto* pc = c->AddComponent<Plain>();
+    EXPECT_EQ(c->GetComponentInParent<Plain>(), pc);
+    EXPECT_EQ(b->GetComponentInParent<Plain>(), pa);
+    EXPECT_EQ(b->GetComponentInChildren<Plain>(), pc);
+    a->SetActive(false);
+    EXPECT_EQ(world.FindObjectOfType<Plain>(), nullptr);
+    EXPECT_EQ(b->GetComponentInChildren<Plain>(), nullptr);
+    EXPECT_EQ(b->GetComponentInChildren<Plain>(true), pc);
+}
+
+TEST_F(Lifecycle, ComponentsAddedDuringUpdateStartNextFrame) {
+    struct Spawner : Component {
+        void Update() override {
+            if (!spawned) {
+                spawned = true;
+                gameObject()->AddComponent<Probe>();
+            }
+        }
+        bool spawned = false;
+    };
+    world.CreateObject("a")->AddComponent<Spawner>();
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    Frames(1);
+    EXPECT_EQ(log[2], "p.Start");
+}
+
+TEST_F(Lifecycle, TransformWorldLocalRoundTrip) {
+    GameObject* p = world.CreateObject("p");
+    p->transform()->SetPosition({1, 2, 3});
+    p->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
+    p->transform()->SetLocalScale({2, 2, 2});
+    GameObject* c = world.CreateObject("c", p->transform());
+    c->transform()->SetLocalPosition({0, 0, 1});
+    Vector3 w = c->transform()->position();
+    EXPECT_NEAR(w.x, 3, 1e-5);
+    EXPECT_NEAR(w.y, 2, 1e-5);
+    EXPECT_NEAR(w.z, 3, 1e-5);
+    Vector3 back = p->transform()->InverseTransformPoint(w);
+    EXPECT_NEAR(back.z, 1, 1e-5);
+    EXPECT_NEAR(c->transform()->forward().x, 1, 1e-5);
+    c->transform()->SetParent(nullptr, true);
+    EXPECT_NEAR(c->transform()->position().x, 3, 1e-5);
+}
