@@ -67,9 +67,23 @@ struct FieldInfo {
     nlohmann::json (*write)(const void* field) = nullptr;  // snapshot/trace view of the value
 };
 
+// An operation that scene data may wire to an event (a button's click...).
+// Takes no argument or one int, float, bool or string argument.
+struct MethodInfo {
+    std::string name;
+    std::string argKind;  // "" for none
+    std::function<void(void* obj, const nlohmann::json& arg)> invoke;
+};
+
 struct TypeDesc {
     std::string name;
     std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    const MethodInfo* FindMethod(const std::string& n) const {
+        for (auto& m : methods)
+            if (m.name == n) return &m;
+        return nullptr;
+    }
     bool hasRefs = false;
     std::function<std::shared_ptr<void>()> create;  // records and assets: a default instance
     const FieldInfo* Find(const std::string& n) const {
@@ -305,6 +319,24 @@ struct Fields {
             desc->hasRefs = true;
         }
         desc->fields.push_back(std::move(fi));
+        return *this;
+    }
+    // Operations callable from events wired in scene data.
+    template <class C>
+    Fields& Method(const std::string& name, void (C::*fn)()) {
+        desc->methods.push_back({name, "", [fn](void* o, const nlohmann::json&) { (static_cast<T*>(o)->*fn)(); }});
+        return *this;
+    }
+    template <class C, class A>
+    Fields& Method(const std::string& name, void (C::*fn)(A)) {
+        using Arg = std::decay_t<A>;
+        desc->methods.push_back({name, FieldTraits<Arg>::Kind(), [fn](void* o, const nlohmann::json& j) {
+                                     Arg a{};
+                                     if constexpr (std::is_same_v<Arg, bool>) a = j.is_boolean() && j.get<bool>();
+                                     else if constexpr (std::is_arithmetic_v<Arg>) a = j.is_number() ? j.get<Arg>() : Arg{};
+                                     else if constexpr (std::is_same_v<Arg, std::string>) a = j.is_string() ? j.get<std::string>() : "";
+                                     (static_cast<T*>(o)->*fn)(a);
+                                 }});
         return *this;
     }
 };
