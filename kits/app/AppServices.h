@@ -1,0 +1,58 @@
+// App services: the running app's package identifier, opening URLs and quitting.
+// Opened URLs and the quit request are queued for the front end / driver to act on.
+// Depends on the engine log only.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+class AppServices {
+public:
+    static constexpr const char* DefaultPackageIdentifier = "com.ktq.game";
+
+    AppServices() = default;
+    ~AppServices();
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    // The app's package identifier (a setting; the store page links use it).
+    const std::string& PackageIdentifier() const { return packageIdentifier; }
+    void SetPackageIdentifier(std::string identifier);
+
+    // Asks the system to open `url`. Only http://, https:// and market:// addresses
+    // are opened (scheme compared without case); anything else, and any address with
+    // blanks or control characters, is refused with a warning in the log. Answers
+    // whether the address was accepted. Accepted addresses are kept in OpenedURLs()
+    // and queued until the front end takes them.
+    bool OpenURL(const std::string& url);
+    static bool IsOpenableURL(std::string_view url);
+    const std::vector<std::string>& OpenedURLs() const { return opened; }
+    // The addresses accepted since the last call, oldest first (the front end's queue).
+    std::vector<std::string> TakePendingURLs();
+
+    // Asks the application to quit; the driver reads the flag after the frame.
+    void Quit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+
+    // The app services of this thread. When none was set, a default instance owned
+    // by the thread is used. The caller keeps ownership of what it sets.
+    static AppServices& Current();
+    static void SetCurrent(AppServices* services);
+
+private:
+    std::string packageIdentifier = DefaultPackageIdentifier;
+    std::vector<std::string> opened;
+    std::vector<std::string> pending;
+    bool quitRequested = false;
+};
+
+// Percent-encodes a query value: unreserved characters (A-Z a-z 0-9 - . _ ~) stay,
+// every other byte becomes %XX with upper-case hex digits.
+std::string UrlEncodeQueryValue(std::string_view value);
+// `url` with `key=value` appended to its query ('?' or '&' as needed), the value
+// percent-encoded. The store link is AppendQuery(detailsPage, "id", packageId).
+std::string AppendQuery(std::string_view url, std::string_view key, std::string_view value);
+
+}  // namespace kit
