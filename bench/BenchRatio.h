@@ -1,0 +1,59 @@
+// Benchmark main with ratios: each benchmark named "X/subject" is reported as a
+// ratio to "X/baseline" measured in the same run, next to its goal.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace benchratio {
+
+inline std::map<std::string, double>& Goals() {
+    static std::map<std::string, double> g;
+    return g;
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (auto& r : runs)
+            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nRatios against the baseline of the same run:\n");
+        for (auto& [name, t] : times) {
+            auto slash = name.find('/');
+            if (slash == std::string::npos) continue;
+            std::string group = name.substr(0, slash), kind = name.substr(slash + 1);
+            if (kind.rfind("baseline", 0) == 0) continue;
+            auto base = times.find(group + "/baseline");
+            if (base == times.end() || base->second <= 0) continue;
+            double ratio = t / base->second;
+            auto goal = Goals().find(group);
+            if (goal != Goals().end())
+                std::printf("  %-28s %6.2fx  (goal: within %.1fx) %s\n", name.c_str(), ratio, goal->second,
+                            ratio <= goal->second ? "ok" : "MISSED");
+            else
+                std::printf("  %-28s %6.2fx\n", name.c_str(), ratio);
+        }
+    }
+
+private:
+    std::map<std::string, double> times;
+};
+
+inline int Main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace benchratio
+
+#define BENCH_RATIO_MAIN() \
+    int main(int argc, char** argv) { return benchratio::Main(argc, argv); }
