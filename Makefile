@@ -1,0 +1,119 @@
+# Entry points for building, testing and playing the game (see README.md).
+# Uses the CMake presets of CMakePresets.json, Debian's emscripten for the web
+# build and Node.js for the page server and the browser tests.
+#
+#   make test   native build + unit tests, web build + browser tests (what CI runs)
+#   make play   build, then serve the page on http://localhost:$(PORT)
+
+SHELL := /bin/sh
+ROOT := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PORT ?= 8080
+
+# emscripten's JS tools need Debian's node modules (acorn) on the search path.
+export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+# A writable per-user emscripten cache outside the clone, seeded from Debian's
+# prebuilt libraries (scripts/em-cache.sh), so a fresh clone rebuilds nothing.
+KTQ_CACHE_HOME := $(or $(XDG_CACHE_HOME),$(if $(HOME),$(HOME)/.cache,/tmp/ktq-cache-$(shell id -u)))
+KTQ_EM_CACHE ?= $(KTQ_CACHE_HOME)/ktq-emscripten
+export EM_CACHE := $(KTQ_EM_CACHE)
+# Empty means "not frozen": emscripten may add a library the seed lacks.
+export EM_FROZEN_CACHE :=
+
+# Build folders (the presets' defaults; override to keep several side by side).
+NATIVE_DIR ?= $(ROOT)/build/native
+WEB_DIR ?= $(ROOT)/build/web
+override NATIVE_DIR := $(abspath $(NATIVE_DIR))
+override WEB_DIR := $(abspath $(WEB_DIR))
+DIST := $(WEB_DIR)/dist
+CTEST_FLAGS := --output-on-failure --no-tests=ignore --timeout 900 -j$(JOBS)
+
+# Configures preset $(1) into folder $(2) when it has no cache yet or the
+# presets changed; later CMakeLists or source-list changes are picked up by
+# `cmake --build` itself, so an up-to-date tree is not reconfigured.
+configure = if [ ! -f "$(2)/build.ninja" ] || [ ! -f "$(2)/.ktq-preset" ] || \
+	[ "$(ROOT)/CMakePresets.json" -nt "$(2)/.ktq-preset" ]; \
+	then cd "$(ROOT)" && cmake --preset $(1) -B "$(2)" && touch "$(2)/.ktq-preset"; fi
+
+define deps
+	sh "$(ROOT)/scripts/deps.sh"
+endef
+
+define build_native
+	$(call configure,release,$(NATIVE_DIR))
+	cmake --build "$(NATIVE_DIR)" --parallel $(JOBS)
+endef
+
+define build_web
+	sh "$(ROOT)/scripts/em-cache.sh" "$(KTQ_EM_CACHE)"
+	$(call configure,web,$(WEB_DIR))
+	cmake --build "$(WEB_DIR)" --parallel $(JOBS)
+endef
+
+define browser_tests
+	cd "$(ROOT)/web" && KTQ_DIST="$(DIST)" node --test tests/*.test.mjs
+endef
+
+.PHONY: all deps native web test unit webtest play asan bench clean distclean
+
+all: native web
+
+deps:
+	$(deps)
+
+# Native libraries, tests, benchmarks and tools in build/native (-O2, asserts on).
+native:
+	$(deps)
+	$(build_native)
+
+# Browser module and page in build/web/dist.
+web:
+	$(deps)
+	$(build_web)
+
+test:
+	$(deps)
+	$(build_native)
+	ctest --test-dir "$(NATIVE_DIR)" $(CTEST_FLAGS)
+	$(build_web)
+	$(browser_tests)
+
+# Only the native unit tests, or only the browser tests, of what is built.
+unit: native
+	ctest --test-dir "$(NATIVE_DIR)" $(CTEST_FLAGS)
+
+webtest: web
+	$(browser_tests)
+
+play:
+	$(deps)
+	$(build_native)
+	$(build_web)
+	node "$(ROOT)/web/serve.mjs" "$(DIST)" --port $(PORT)
+
+# Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer (build/asan).
+asan:
+	$(deps)
+	$(call configure,asan,$(ROOT)/build/asan)
+	cmake --build "$(ROOT)/build/asan" --parallel $(JOBS)
+	cd "$(ROOT)" && ctest --preset asan -j$(JOBS)
+
+# Every benchmark program (bench_*), built as shipped (asserts off) in
+# build/bench; BENCH_ARGS go to each.
+bench:
+	$(deps)
+	$(call configure,bench,$(ROOT)/build/bench)
+	cmake --build "$(ROOT)/build/bench" --parallel $(JOBS)
+	@set -e; found=0; \
+	for b in "$(ROOT)"/build/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; found=1; \
+	  echo "== $$(basename "$$b")"; "$$b" $(BENCH_ARGS); \
+	done; \
+	[ $$found = 1 ] || echo "bench: no benchmark programs (bench/*.cpp) yet"
+
+clean:
+	rm -rf "$(ROOT)/build" "$(ROOT)/web/artifacts" "$(ROOT)/web/test-results"
+
+# Also forgets the npm packages (the next build downloads them again).
+distclean: clean
+	rm -rf "$(ROOT)/web/node_modules"

@@ -1,0 +1,58 @@
+// Shared pieces of the web tests: where the built page is, and a page server
+// (web/serve.mjs) started on a free port for one test file. Node stdlib only.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const WEB_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+export const REPO_DIR = path.resolve(WEB_DIR, '..');
+
+// The built page: KTQ_DIST, or build/web/dist of this clone.
+export function distDir() {
+  const dir = path.resolve(process.env.KTQ_DIST || path.join(REPO_DIR, 'build', 'web', 'dist'));
+  for (const f of ['index.html', 'ktq.js', 'ktq.wasm']) {
+    if (!fs.existsSync(path.join(dir, f))) {
+      throw new Error(`${path.join(dir, f)} is missing: build the page first (make web)`);
+    }
+  }
+  return dir;
+}
+
+// Starts serve.mjs on port 0 and resolves once it printed its address.
+export function startServer(folder) {
+  const child = spawn(process.execPath, [path.join(WEB_DIR, 'serve.mjs'), folder, '--port', '0'], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    let err = '';
+    const timer = setTimeout(() => {
+      child.kill();
+      reject(new Error(`serve.mjs did not start in time: ${out}${err}`));
+    }, 10000);
+    child.stderr.on('data', (d) => { err += d; });
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/Serving on (http:\/\/localhost:(\d+))/);
+      if (m) {
+        clearTimeout(timer);
+        resolve({
+          port: Number(m[2]),
+          printed: m[1],
+          // Loopback address: the server listens on 127.0.0.1 only.
+          url: `http://127.0.0.1:${m[2]}`,
+          stop: () => new Promise((done) => {
+            if (child.exitCode !== null) return done();
+            child.once('exit', () => done());
+            child.kill('SIGTERM');
+          }),
+        });
+      }
+    });
+    child.once('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`serve.mjs exited with ${code}: ${err}`));
+    });
+  });
+}
