@@ -53,6 +53,9 @@ void GameObject::SetActiveInTree(bool on) {
     if (activeInTree == on) return;
     activeInTree = on;
     ownerWorld->OnActiveChanged(this, on);
+    // A callback (an Awake that hides its own object) may have changed it again;
+    // that nested call has already brought the children along.
+    if (activeInTree != on) return;
     for (Transform* ch : xform->children) {
         GameObject* c = ch->gameObject();
         c->SetActiveInTree(on && c->active);
