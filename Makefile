@@ -9,6 +9,8 @@ SHELL := /bin/sh
 ROOT := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PORT ?= 8080
+# Seconds the loader fuzzer runs in `make test` (longer with `make fuzz`).
+FUZZ_SECONDS ?= 10
 
 # emscripten's JS tools need Debian's node modules (acorn) on the search path.
 export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
@@ -54,7 +56,7 @@ define browser_tests
 	cd "$(ROOT)/web" && KTQ_DIST="$(DIST)" node --test tests/*.test.mjs
 endef
 
-.PHONY: all deps native web test unit webtest play asan bench clean distclean
+.PHONY: all deps native web test unit webtest play asan bench fuzz clean distclean
 
 all: native web
 
@@ -75,8 +77,13 @@ test:
 	$(deps)
 	$(build_native)
 	ctest --test-dir "$(NATIVE_DIR)" $(CTEST_FLAGS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) sh "$(ROOT)/scripts/fuzz.sh"
 	$(build_web)
 	$(browser_tests)
+
+# The data loader's fuzz target alone, for longer runs: make fuzz FUZZ_SECONDS=600
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) sh "$(ROOT)/scripts/fuzz.sh"
 
 # Only the native unit tests, or only the browser tests, of what is built.
 unit: native

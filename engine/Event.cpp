@@ -13,7 +13,9 @@ void InvokePersistent(const PersistentCall& call, const nlohmann::json& arg) {
     }
     for (auto& cp : go->Components()) {
         Component* comp = cp.get();
-        if (!comp->IsAlive() || comp->Type().name != call.component) continue;
+        // By the name designers registered, or by the type's own name.
+        bool named = comp->Type().name == call.component || ComponentRegistry::Find(call.component) == &comp->Type();
+        if (!comp->IsAlive() || !named) continue;
         const MethodInfo* m = comp->Type().fields->FindMethod(call.method);
         if (!m) break;
         m->invoke(comp->Type().self(comp), arg);

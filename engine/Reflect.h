@@ -146,15 +146,22 @@ struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M> || std::is_enum_v
             if (j.is_boolean()) *f = j.get<bool>();
             else ctx.Fault(p, "a boolean (true or false)");
         } else if constexpr (std::is_integral_v<M> || std::is_enum_v<M>) {
-            if (j.is_number_integer()) {
+            using L = std::conditional_t<std::is_enum_v<M>, int, M>;
+            if (j.is_number_unsigned() && j.get<unsigned long long>() > (unsigned long long)std::numeric_limits<long long>::max()) {
+                ctx.Fault(p, "an integer in range");
+            } else if (j.is_number_integer()) {
                 auto v = j.get<long long>();
-                using L = std::conditional_t<std::is_enum_v<M>, int, M>;
                 if (v < (long long)std::numeric_limits<L>::min() || v > (long long)std::numeric_limits<L>::max())
                     ctx.Fault(p, "an integer in range");
                 else
                     *f = static_cast<M>(v);
             } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-                *f = static_cast<M>(j.get<double>());
+                // Out of range a float-to-integer conversion has no defined result.
+                double d = j.get<double>();
+                if (d >= double(std::numeric_limits<L>::min()) && d < double(std::numeric_limits<L>::max()) + 1.0)
+                    *f = static_cast<M>(d);
+                else
+                    ctx.Fault(p, "an integer in range");
             } else {
                 ctx.Fault(p, "an integer");
             }
@@ -255,7 +262,8 @@ struct FieldTraits<Ref<X>> {
 template <class X>
 struct FieldTraits<AssetRef<X>> {
     static constexpr bool hasRefs = false;
-    static std::string Kind() { return "asset " + DescOf<X>().name; }
+    // By type name, not DescOf: a record may name its own type (no recursive init).
+    static std::string Kind() { return "asset " + KindName(typeid(X)); }
     static void Read(AssetRef<X>* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
         if (j.is_null()) { *f = {}; return; }
         if (!j.is_string()) { c.Fault(p, "an asset path (string) of a " + DescOf<X>().name); return; }
@@ -293,7 +301,7 @@ struct FieldTraits<std::vector<X>> {
 template <class X>
 struct FieldTraits<X, std::enable_if_t<HasDescribe<X>::value && !std::is_base_of_v<Component, X>>> {
     static constexpr bool hasRefs = true;  // decided at run time by the record's fields
-    static std::string Kind() { return DescOf<X>().name; }
+    static std::string Kind() { return KindName(typeid(X)); }
     static void Read(X* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
         ReadRecord(DescOf<X>(), f, j, c, p);
     }

@@ -1,0 +1,248 @@
+// What the game requires of its designer data but does not test itself, as
+// tables of checks over the raw JSON documents (component types and fields by
+// the names designers write). Add a row to a table to add a check.
+// Depends on engine/data/Validator.h; used by `ktq validate` and its tests.
+#pragma once
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/data/Validator.h"
+
+namespace ktq {
+
+using eng::AssetsProject;
+using eng::RawComponent;
+using eng::RawDoc;
+using eng::RawObject;
+using eng::RuleReport;
+
+// ---------------------------------------------------------------- helpers
+
+inline std::string Num(size_t n) { return std::to_string(n); }
+
+// An array field with at least `min` entries that are set.
+inline void AtLeast(RuleReport& r, const RawDoc& d, const RawComponent& c, const std::string& field, size_t min,
+                    const std::string& what) {
+    size_t n = eng::NonNullCount(c.Field(field));
+    if (n < min)
+        r.Fault(d.file, c.FieldPointer(field), "expected at least " + Num(min) + " " + what + ", found " + Num(n));
+}
+
+// A reference or path field that is set.
+inline void Needs(RuleReport& r, const RawDoc& d, const RawComponent& c, const std::string& field,
+                  const std::string& what) {
+    if (!eng::IsSet(c.Field(field)))
+        r.Fault(d.file, c.FieldPointer(field), "expected " + what + " (" + c.type + "." + field + " is not set)");
+}
+
+inline std::string Where(const RawObject& o) {
+    return o.id.empty() ? "'" + o.name + "'" : "'#" + o.id + "'";
+}
+
+// ---------------------------------------------------------------- components
+// Run on every component of the type, in scenes and templates alike.
+
+struct ComponentCheck {
+    const char* type;
+    void (*check)(const AssetsProject& p, const RawDoc& d, const RawComponent& c, RuleReport& r);
+};
+
+inline void CheckShop(const AssetsProject& p, const RawDoc& d, const RawComponent& c, RuleReport& r) {
+    size_t models = eng::ArrayCount(c.Field("Objects"));
+    size_t props = eng::ArrayCount(c.Field("SelectableProperties"));
+    if (models == 0) r.Fault(d.file, c.FieldPointer("Objects"), "expected at least 1 weapon display model, found 0");
+    if (models != props)
+        r.Fault(d.file, c.FieldPointer("SelectableProperties"),
+                "expected as many entries as Objects (" + Num(models) + "), found " + Num(props));
+    // Enough bars for the weapon with the most properties.
+    size_t most = 0;
+    std::string mostIn;
+    if (const auto* list = c.Field("SelectableProperties"); list && list->is_array())
+        for (auto& e : *list) {
+            if (!e.is_string()) continue;
+            const RawDoc* a = p.Doc(e.get<std::string>());
+            if (!a || a->AssetType() != "SelectableProperties") continue;
+            size_t n = eng::ArrayCount(a->AssetField("SelectableProperty"));
+            if (n > most) most = n, mostIn = a->file;
+        }
+    size_t bars = eng::ArrayCount(c.Field("kTQ_PropertyFills"));
+    if (bars < most)
+        r.Fault(d.file, c.FieldPointer("kTQ_PropertyFills"),
+                "expected at least " + Num(most) + " property bars ('" + mostIn + "' has " + Num(most) +
+                    " properties), found " + Num(bars));
+    long long owned = eng::IntOr(c.Field("NumberOfUnlockedGunsInTheBugining"), 0);
+    if (owned < 1)
+        r.Fault(d.file, c.FieldPointer("NumberOfUnlockedGunsInTheBugining"),
+                "expected at least 1 weapon owned from the first launch, found " + std::to_string(owned));
+}
+
+inline void CheckContainer(const AssetsProject& p, const RawDoc& d, const RawComponent& c, RuleReport& r) {
+    long long scenes = eng::IntOr(c.Field("NumberOfScens"), 2);  // 2 when the data leaves it out
+    if (scenes < 1) {
+        r.Fault(d.file, c.FieldPointer("NumberOfScens"), "expected at least 1 level scene, found " + std::to_string(scenes));
+    } else if (p.hasBuildList && !p.buildList.empty() && size_t(scenes) != p.buildList.size() - 1) {
+        r.Fault(d.file, c.FieldPointer("NumberOfScens"),
+                "expected " + Num(p.buildList.size() - 1) + " (the level scenes of build.json after the menu), found " +
+                    std::to_string(scenes));
+    }
+    AtLeast(r, d, c, "kTQ_LevelInfos", 1, "level definition");
+}
+
+// A patrol route's waypoints: a "waypoints" list on the route's object when a
+// component there has one, else the object's children.
+inline void CheckPatrolRoute(const AssetsProject&, const RawDoc& d, const RawComponent& c, RuleReport& r) {
+    const RawObject& o = *c.owner;
+    size_t n = o.children.size();
+    std::string where = o.pointer + "/children";
+    for (auto& other : o.components)
+        if (const auto* w = other.Field("waypoints"); w && w->is_array()) {
+            n = eng::NonNullCount(w);
+            where = other.FieldPointer("waypoints");
+            break;
+        }
+    if (n < 2) r.Fault(d.file, where, "expected a patrol route of at least 2 waypoints, found " + Num(n));
+}
+
+inline const std::vector<ComponentCheck>& ComponentChecks() {
+    static const std::vector<ComponentCheck> table = {
+        {"KTQ_CustomWeaponPickUp",
+         [](const AssetsProject&, const RawDoc& d, const RawComponent& c, RuleReport& r) {
+             AtLeast(r, d, c, "AllWeapons", 5, "weapon models");
+         }},
+        {"playercontroller",
+         [](const AssetsProject&, const RawDoc& d, const RawComponent& c, RuleReport& r) {
+             AtLeast(r, d, c, "hurtsounds", 2, "hurt sound clips");
+         }},
+        {"KTQ_Selectable_Info", CheckShop},
+        {"KTQ_DataContainerFromMenu", CheckContainer},
+        {"KTQ_WayPointRegistery", CheckPatrolRoute},
+    };
+    return table;
+}
+
+// ---------------------------------------------------------------- data assets
+
+struct AssetCheck {
+    const char* type;
+    void (*check)(const AssetsProject& p, const RawDoc& d, RuleReport& r);
+};
+
+inline void CheckLevelWaves(const AssetsProject&, const RawDoc& d, RuleReport& r) {
+    const auto* waves = d.AssetField("WaveSetups");
+    if (!waves || !waves->is_array()) return;
+    bool useDefault = eng::BoolOr(d.AssetField("UseDefaultEnemies"), false);
+    size_t defaults = eng::NonNullCount(d.AssetField("DefaultNPCSToSpawn"));
+    for (size_t i = 0; i < waves->size(); ++i) {
+        const auto& w = (*waves)[i];
+        if (!w.is_object()) continue;
+        auto t = w.find("TotalNumberOfEnemiesToSpawn");
+        long long spawns = eng::IntOr(t == w.end() ? nullptr : &*t, 0);
+        if (spawns <= 0) continue;
+        std::string wave = "wave " + Num(i) + " spawns " + std::to_string(spawns) + " enemies";
+        if (useDefault) {
+            if (defaults == 0) {
+                r.Fault(d.file, "/fields/DefaultNPCSToSpawn",
+                        "expected at least 1 enemy template (UseDefaultEnemies is true and " + wave + "), found 0");
+                return;  // one line for the level's list
+            }
+        } else {
+            auto l = w.find("NPCSToSpawn");
+            if (eng::NonNullCount(l == w.end() ? nullptr : &*l) == 0)
+                r.Fault(d.file, "/fields/WaveSetups/" + Num(i) + "/NPCSToSpawn",
+                        "expected at least 1 enemy template (" + wave + "), found 0");
+        }
+    }
+}
+
+inline const std::vector<AssetCheck>& AssetChecks() {
+    static const std::vector<AssetCheck> table = {
+        {"KTQ_LevelInfo", CheckLevelWaves},
+        {"KTQ_CrossPromotionData",
+         [](const AssetsProject&, const RawDoc& d, RuleReport& r) {
+             size_t n = eng::NonNullCount(d.AssetField("gamesDatas"));
+             if (n == 0) r.Fault(d.file, "/fields/gamesDatas", "expected at least 1 promoted game, found 0");
+         }},
+    };
+    return table;
+}
+
+// ---------------------------------------------------------------- level scenes
+// Run on every scene of the build list from index 1 on.
+
+struct LevelSceneCheck {
+    const char* what;
+    void (*check)(const AssetsProject& p, const RawDoc& d, RuleReport& r);
+};
+
+inline void NeedOne(RuleReport& r, const RawDoc& d, const char* type, const std::string& what) {
+    if (d.Components(type).empty())
+        r.Fault(d.file, "", "a level scene needs " + what + " (" + type + "), found none");
+}
+
+inline void CheckManagerAndSpawner(const AssetsProject&, const RawDoc& d, RuleReport& r) {
+    auto managers = d.Components("KTQ_GamePlayManager");
+    auto spawners = d.Components("KTQ_NPC_Spawning_System");
+    if (managers.size() > 1)
+        r.Fault(d.file, managers[1]->pointer, "a level scene holds exactly one KTQ_GamePlayManager, found " + Num(managers.size()));
+    for (auto* m : managers) {
+        Needs(r, d, *m, "player", "the player object");
+        Needs(r, d, *m, "PickAbleGun", "a pickup template");
+    }
+    for (auto* s : spawners) {
+        Needs(r, d, *s, "TestLevelInfo", "a test level definition");
+        if (eng::BoolOr(s->Field("enabled"), true))
+            r.Fault(d.file, s->FieldPointer("enabled"),
+                    "expected the wave spawner disabled (\"enabled\": false) until StartLevel enables it");
+    }
+    if (managers.size() == 1 && !spawners.empty() && !managers[0]->owner->Find("KTQ_NPC_Spawning_System"))
+        r.Fault(d.file, spawners[0]->pointer,
+                "expected the wave spawner on the gameplay manager's object " + Where(*managers[0]->owner));
+}
+
+inline const std::vector<LevelSceneCheck>& LevelSceneChecks() {
+    static const std::vector<LevelSceneCheck> table = {
+        {"a player spawn point group",
+         [](const AssetsProject&, const RawDoc& d, RuleReport& r) {
+             NeedOne(r, d, "KTQ_PlayerSpawnPoints", "a player spawn point group");
+         }},
+        {"a wave spawner",
+         [](const AssetsProject&, const RawDoc& d, RuleReport& r) { NeedOne(r, d, "KTQ_NPC_Spawning_System", "a wave spawner"); }},
+        {"a gameplay manager",
+         [](const AssetsProject&, const RawDoc& d, RuleReport& r) { NeedOne(r, d, "KTQ_GamePlayManager", "a gameplay manager"); }},
+        {"a patrol route",
+         [](const AssetsProject&, const RawDoc& d, RuleReport& r) {
+             NeedOne(r, d, "KTQ_WayPointRegistery", "a registered patrol route");
+         }},
+        {"the manager's player, pickup template and spawner", CheckManagerAndSpawner},
+    };
+    return table;
+}
+
+// ---------------------------------------------------------------- the rules
+
+inline std::vector<eng::ValidationRule> GameRules() {
+    return {
+        {"component checks",
+         [](const AssetsProject& p, RuleReport& r) {
+             for (auto& [path, doc] : p.docs) {
+                 if (doc->kind != eng::DocKind::Scene && doc->kind != eng::DocKind::Template) continue;
+                 for (auto& row : ComponentChecks())
+                     for (const RawComponent* c : doc->Components(row.type)) row.check(p, *doc, *c, r);
+             }
+         }},
+        {"data asset checks",
+         [](const AssetsProject& p, RuleReport& r) {
+             for (const RawDoc* d : p.OfKind(eng::DocKind::Asset))
+                 for (auto& row : AssetChecks())
+                     if (d->AssetType() == row.type) row.check(p, *d, r);
+         }},
+        {"level scene checks",
+         [](const AssetsProject& p, RuleReport& r) {
+             for (const RawDoc* d : p.LevelScenes())
+                 for (auto& row : LevelSceneChecks()) row.check(p, *d, r);
+         }},
+    };
+}
+
+}  // namespace ktq
