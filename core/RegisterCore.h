@@ -1,0 +1,7 @@
+// Makes the game-state, event-bus, progress, analytics and ad components known to
+// the data loader by their class names, and the level definition as an asset type.
+// Called once at start-up, before any scene or asset is loaded.
+#pragma once
+
+void RegisterCoreComponents();
+void RegisterCoreAssets();

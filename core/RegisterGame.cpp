@@ -1,0 +1,14 @@
+// See RegisterGame.h. Each layer registers its own types; this lists the layers.
+#include "core/RegisterGame.h"
+
+#include "core/RegisterCore.h"
+#include "kits/screens/UiComponents.h"
+
+void RegisterGameTypes() {
+    static thread_local bool done = false;
+    if (done) return;
+    done = true;
+    kit::RegisterUiComponents();
+    RegisterCoreComponents();
+    RegisterCoreAssets();
+}
