@@ -3,12 +3,14 @@
 
 #include "core/RegisterCore.h"
 #include "kits/screens/UiComponents.h"
+#include "kits/sensors/RegisterPhysicsAndKits.h"
 
 void RegisterGameTypes() {
     static thread_local bool done = false;
     if (done) return;
     done = true;
     kit::RegisterUiComponents();
+    kit::RegisterPhysicsAndKitsComponents();
     RegisterCoreComponents();
     RegisterCoreAssets();
 }

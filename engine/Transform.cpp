@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/World.h"
 
 namespace eng {
 
@@ -19,12 +20,18 @@ Vector3 Transform::lossyScale() const {
     return parentT ? Vector3::Scale(parentT->lossyScale(), lscale) : lscale;
 }
 
+void Transform::Touch() {
+    if (GameObject* go = gameObject()) stamp = ++go->world().transformChanges;
+}
+
 void Transform::SetPosition(const Vector3& p) {
     lpos = parentT ? parentT->InverseTransformPoint(p) : p;
+    Touch();
 }
 
 void Transform::SetRotation(const Quaternion& r) {
     lrot = parentT ? (Quaternion::Inverse(parentT->rotation()) * r).Normalized() : r.Normalized();
+    Touch();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& local) const {
@@ -57,8 +64,10 @@ void Transform::Rotate(const Vector3& e, bool worldSpace) {
     Quaternion q = Quaternion::Euler(e);
     if (worldSpace)
         SetRotation(q * rotation());
-    else
+    else {
         lrot = (lrot * q).Normalized();
+        Touch();
+    }
 }
 
 void Transform::SetParent(Transform* np, bool worldPositionStays) {
@@ -72,6 +81,7 @@ void Transform::SetParent(Transform* np, bool worldPositionStays) {
         s.erase(std::remove(s.begin(), s.end(), this), s.end());
     }
     parentT = np;
+    Touch();
     if (np) {
         np->children.push_back(this);
         gameObject()->sceneHandle = np->gameObject()->sceneHandle;

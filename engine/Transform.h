@@ -13,11 +13,11 @@ public:
     Vector3 localPosition() const { return lpos; }
     Quaternion localRotation() const { return lrot; }
     Vector3 localScale() const { return lscale; }
-    void SetLocalPosition(const Vector3& p) { lpos = p; }
-    void SetLocalRotation(const Quaternion& r) { lrot = r.Normalized(); }
-    void SetLocalScale(const Vector3& s) { lscale = s; }
+    void SetLocalPosition(const Vector3& p) { lpos = p; Touch(); }
+    void SetLocalRotation(const Quaternion& r) { lrot = r.Normalized(); Touch(); }
+    void SetLocalScale(const Vector3& s) { lscale = s; Touch(); }
     Vector3 localEulerAngles() const { return lrot.EulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& e) { lrot = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(const Vector3& e) { lrot = Quaternion::Euler(e); Touch(); }
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -56,9 +56,17 @@ public:
     Transform* Find(const std::string& childName) const;  // direct child by name, or "a/b" path
     bool IsChildOf(const Transform* other) const;
 
+    // Change stamp: the value of the world's transform-change counter
+    // (World::transformChanges) at the last change of this transform's local pose
+    // or parent. Caches of world poses (physics queries) compare stamps along the
+    // parent chain to tell what moved without recomputing every pose.
+    uint64_t ChangeStamp() const { return stamp; }
+
 private:
     friend class GameObject;
     friend class World;
+    void Touch();
+    uint64_t stamp = 0;
     Vector3 lpos;
     Quaternion lrot;
     Vector3 lscale = Vector3::One();

@@ -103,6 +103,9 @@ public:
     InputState input;
     SceneManager scenes;
 
+    // Counts changes of transforms in this world (see Transform::ChangeStamp).
+    uint64_t transformChanges = 0;
+
     int AddHook(Phase phase, std::function<void()> fn);
     void RemoveHook(int id);
 

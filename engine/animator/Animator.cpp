@@ -1,0 +1,106 @@
+// Animator parameters; see Animator.h.
+#include "engine/animator/Animator.h"
+
+#include "engine/Log.h"
+
+namespace eng {
+
+namespace {
+const char* TypeName(Animator::Type t) {
+    switch (t) {
+        case Animator::Type::Float: return "float";
+        case Animator::Type::Int: return "int";
+        case Animator::Type::Bool: return "bool";
+        case Animator::Type::Trigger: return "trigger";
+    }
+    return "?";
+}
+}  // namespace
+
+const Animator::Parameter* Animator::Find(const std::string& name) const {
+    for (auto& p : params)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+Animator::Parameter* Animator::Get(const std::string& name, Type type) {
+    for (auto& p : params)
+        if (p.name == name) {
+            if (p.type == type) return &p;
+            Log::Warning("Animator: parameter \"" + name + "\" on " + gameObject()->name + " is a " +
+                         TypeName(p.type) + ", not a " + TypeName(type));
+            return nullptr;
+        }
+    Parameter p;
+    p.name = name;
+    p.type = type;
+    params.push_back(p);
+    return &params.back();
+}
+
+void Animator::SetFloat(const std::string& name, float value) {
+    if (Parameter* p = Get(name, Type::Float)) {
+        p->f = value;
+        p->dampVelocity = 0;
+    }
+}
+
+void Animator::SetFloat(const std::string& name, float value, float dampTime, float deltaTime) {
+    Parameter* p = Get(name, Type::Float);
+    if (!p) return;
+    if (dampTime <= 0) {
+        p->f = value;
+        p->dampVelocity = 0;
+        return;
+    }
+    p->f = Mathf::SmoothDamp(p->f, value, p->dampVelocity, dampTime, deltaTime);
+}
+
+float Animator::GetFloat(const std::string& name) const {
+    const Parameter* p = Find(name);
+    return p && p->type == Type::Float ? p->f : 0.0f;
+}
+
+void Animator::SetInteger(const std::string& name, int value) {
+    if (Parameter* p = Get(name, Type::Int)) p->i = value;
+}
+int Animator::GetInteger(const std::string& name) const {
+    const Parameter* p = Find(name);
+    return p && p->type == Type::Int ? p->i : 0;
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+    if (Parameter* p = Get(name, Type::Bool)) p->b = value;
+}
+bool Animator::GetBool(const std::string& name) const {
+    const Parameter* p = Find(name);
+    return p && p->type == Type::Bool && p->b;
+}
+
+void Animator::SetTrigger(const std::string& name) {
+    if (Parameter* p = Get(name, Type::Trigger)) p->b = true;
+}
+void Animator::ResetTrigger(const std::string& name) {
+    if (Parameter* p = Get(name, Type::Trigger)) p->b = false;
+}
+bool Animator::GetTrigger(const std::string& name) const {
+    const Parameter* p = Find(name);
+    return p && p->type == Type::Trigger && p->b;
+}
+bool Animator::ConsumeTrigger(const std::string& name) {
+    for (auto& p : params)
+        if (p.name == name && p.type == Type::Trigger && p.b) {
+            p.b = false;
+            return true;
+        }
+    return false;
+}
+
+void Animator::Play(const std::string& s) {
+    state = s;
+    ++plays;
+}
+
+void RegisterAnimatorComponents() { ComponentRegistry::Add<Animator>("Animator"); }
+
+}  // namespace eng

@@ -1,0 +1,222 @@
+// Ray casts and overlaps of the physics service: nearest hit, layer masks,
+// distance limits, triggers, rotated shapes, and the cached broad phase against a
+// brute-force pass over the live shapes (also after colliders move).
+#include <gtest/gtest.h>
+
+#include "engine/Random.h"
+#include "engine/physics/Physics.h"
+#include "tests/engine/WorldFixture.h"
+
+using namespace eng;
+
+namespace {
+
+struct PhysicsQueryTest : enginetest::WorldTest {
+    BoxCollider* Box(const std::string& name, Vector3 pos, Vector3 size, int layer = 0, bool trigger = false) {
+        GameObject* go = world.CreateObject(name);
+        go->layer = layer;
+        go->transform()->SetPosition(pos);
+        auto* b = go->AddComponent<BoxCollider>();
+        b->size = size;
+        b->isTrigger = trigger;
+        return b;
+    }
+};
+
+TEST_F(PhysicsQueryTest, RaycastTable) {
+    Box("near", {0, 0, 5}, {2, 2, 1});                 // front face at z 4.5
+    Box("far", {0, 0, 10}, {2, 2, 1});                 // front face at z 9.5
+    Box("layered", {0, 0, 7}, {2, 2, 1}, 8);           // front face at z 6.5, layer 8
+    Box("trigger", {0, 0, 2}, {2, 2, 1}, 0, true);     // trigger in front of everything
+    LayerMask::SetLayerName(8, "Enemy");
+    int notNear = ~0;
+
+    struct Case {
+        const char* what;
+        Vector3 origin, dir;
+        float maxDistance;
+        int mask;
+        QueryTriggers triggers;
+        const char* expect;  // nullptr: no hit
+        float distance;
+    };
+    const float inf = Mathf::Infinity;
+    Case cases[] = {
+        {"nearest of several", {0, 0, 0}, {0, 0, 1}, inf, ~0, QueryTriggers::Ignore, "near", 4.5f},
+        {"direction is normalised", {0, 0, 0}, {0, 0, 7}, inf, ~0, QueryTriggers::Ignore, "near", 4.5f},
+        {"triggers count when asked", {0, 0, 0}, {0, 0, 1}, inf, ~0, QueryTriggers::Collide, "trigger", 1.5f},
+        {"max distance short of the hit", {0, 0, 0}, {0, 0, 1}, 4.49f, ~0, QueryTriggers::Ignore, nullptr, 0},
+        {"max distance just reaching", {0, 0, 0}, {0, 0, 1}, 4.5f, ~0, QueryTriggers::Ignore, "near", 4.5f},
+        {"mask selects one layer", {0, 0, 0}, {0, 0, 1}, inf, LayerMask::GetMask({"Enemy"}), QueryTriggers::Ignore,
+         "layered", 6.5f},
+        {"mask leaves a layer out", {0, 0, 0}, {0, 0, 1}, inf, notNear & ~(1 << 0), QueryTriggers::Ignore, "layered",
+         6.5f},
+        {"empty mask", {0, 0, 0}, {0, 0, 1}, inf, 0, QueryTriggers::Ignore, nullptr, 0},
+        {"pointing away", {0, 0, 0}, {0, 0, -1}, inf, ~0, QueryTriggers::Ignore, nullptr, 0},
+        {"origin inside a box skips it", {0, 0, 5}, {0, 0, 1}, inf, ~0, QueryTriggers::Ignore, "layered", 1.5f},
+        {"zero direction", {0, 0, 0}, {0, 0, 0}, inf, ~0, QueryTriggers::Ignore, nullptr, 0},
+        {"negative distance", {0, 0, 0}, {0, 0, 1}, -1, ~0, QueryTriggers::Ignore, nullptr, 0},
+        {"beside everything", {3, 0, 0}, {0, 0, 1}, inf, ~0, QueryTriggers::Ignore, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        bool got = Physics::Raycast(c.origin, c.dir, hit, c.maxDistance, c.mask, c.triggers);
+        if (!c.expect) {
+            EXPECT_FALSE(got) << c.what << " hit " << (got ? hit.gameObject()->name : "");
+            continue;
+        }
+        ASSERT_TRUE(got) << c.what;
+        EXPECT_EQ(hit.gameObject()->name, c.expect) << c.what;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.what;
+        EXPECT_NEAR(hit.normal.z, -1, 1e-4f) << c.what;
+        EXPECT_NEAR((hit.point - (c.origin + c.dir.Normalized() * c.distance)).Magnitude(), 0, 1e-4f) << c.what;
+    }
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}).size(), 3u);
+    RaycastHit line;
+    EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 4}, line));
+    EXPECT_TRUE(Physics::Linecast({0, 0, 0}, {0, 0, 5}, line));
+}
+
+TEST_F(PhysicsQueryTest, RotatedBoxSphereAndCapsuleShapes) {
+    BoxCollider* box = Box("diamond", {0, 0, 10}, {2, 2, 2});
+    box->transform()->SetRotation(Quaternion::Euler(0, 45, 0));  // a corner points at the origin
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 10 - std::sqrt(2.0f), 1e-4f);
+
+    GameObject* ball = world.CreateObject("ball");
+    ball->transform()->SetPosition({5, 0, 0});
+    ball->transform()->SetLocalScale({2, 2, 2});
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;  // radius 1 after scale
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+    EXPECT_EQ(hit.gameObject(), ball);
+    EXPECT_NEAR(hit.distance, 4, 1e-4f);
+    EXPECT_NEAR(hit.normal.x, -1, 1e-4f);
+
+    GameObject* pill = world.CreateObject("pill");
+    pill->transform()->SetPosition({0, 0, -5});
+    auto* cap = pill->AddComponent<CapsuleCollider>();
+    cap->radius = 0.5f;
+    cap->height = 3;
+    ASSERT_TRUE(Physics::Raycast({0, 10, -5}, {0, -1, 0}, hit));  // down onto the top cap
+    EXPECT_NEAR(hit.distance, 8.5f, 1e-4f);
+    ASSERT_TRUE(Physics::Raycast({0, 0.9f, -8}, {0, 0, 1}, hit));  // into the side
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+
+    auto around = Physics::OverlapSphere({4, 0, 0}, 0.1f);
+    ASSERT_EQ(around.size(), 1u);
+    EXPECT_EQ(around[0]->gameObject(), ball);
+    EXPECT_EQ(Physics::OverlapSphere({0, 2.5f, -5}, 1.1f).size(), 1u);  // reaches the capsule top (y 1.5)
+    EXPECT_TRUE(Physics::OverlapSphere({0, 2.5f, -5}, 0.9f).empty());
+}
+
+TEST_F(PhysicsQueryTest, InactiveDisabledAndDestroyedCollidersLeave) {
+    BoxCollider* a = Box("a", {0, 0, 5}, {1, 1, 1});
+    BoxCollider* b = Box("b", {0, 0, 8}, {1, 1, 1});
+    RaycastHit hit;
+    a->SetEnabled(false);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.gameObject()->name, "b");
+    a->SetEnabled(true);
+    b->gameObject()->SetActive(false);
+    world.Destroy(a->gameObject());
+    Frames(1);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    b->gameObject()->SetActive(true);
+    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+}
+
+TEST_F(PhysicsQueryTest, QueriesSeeMovesAtOnceAndShapeChangesNextFrame) {
+    BoxCollider* box = Box("mover", {0, 0, 5}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    box->transform()->SetPosition({0, 0, 20});  // far beyond the broad-phase margin
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 19.5f, 1e-4f);
+
+    // Moving a parent moves the child's collider.
+    GameObject* parent = world.CreateObject("parent");
+    box->transform()->SetParent(parent->transform(), true);
+    parent->transform()->SetPosition({0, 0, -10});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);
+
+    box->size = {1, 1, 5};  // shape field changed by code
+    Physics::SyncTransforms();
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+}
+
+// The broad phase and the caches must give exactly what a brute-force pass over
+// the live shapes gives, while colliders are added, moved and removed.
+TEST_F(PhysicsQueryTest, BroadPhaseAgreesWithBruteForce) {
+    Random::InitState(7);
+    std::vector<Collider*> all;
+    auto spawn = [&](int i) {
+        GameObject* go = world.CreateObject("c" + std::to_string(i));
+        go->layer = i % 3;
+        go->transform()->SetPosition({Random::Range(-30.0f, 30.0f), Random::Range(-3.0f, 3.0f), Random::Range(-30.0f, 30.0f)});
+        go->transform()->SetRotation(Quaternion::Euler(0, Random::Range(0.0f, 360.0f), 0));
+        Collider* c;
+        switch (i % 3) {
+            case 0: c = go->AddComponent<BoxCollider>(); static_cast<BoxCollider*>(c)->size = {2, 3, 1}; break;
+            case 1: c = go->AddComponent<SphereCollider>(); break;
+            default: c = go->AddComponent<CapsuleCollider>(); break;
+        }
+        all.push_back(c);
+    };
+    for (int i = 0; i < 150; ++i) spawn(i);
+
+    auto check = [&](int round) {
+        for (int k = 0; k < 60; ++k) {
+            Vector3 o(Random::Range(-35.0f, 35.0f), Random::Range(-2.0f, 2.0f), Random::Range(-35.0f, 35.0f));
+            Vector3 d = Vector3(Random::Range(-1.0f, 1.0f), Random::Range(-0.2f, 0.2f), Random::Range(-1.0f, 1.0f));
+            float maxD = Random::Range(5.0f, 80.0f);
+            int mask = k % 4 == 0 ? (1 << 1) | (1 << 2) : kAllLayers;
+            float best = maxD;
+            Collider* want = nullptr;
+            for (Collider* c : world.FindObjectsOfType<Collider>()) {
+                if (!(mask & (1 << c->gameObject()->layer))) continue;
+                float t;
+                Vector3 n;
+                if (c->RayIntersect(o, d, best, t, n) && (!want || t < best)) {
+                    best = t;
+                    want = c;
+                }
+            }
+            RaycastHit hit;
+            bool got = Physics::Raycast(o, d, hit, maxD, mask);
+            ASSERT_EQ(got, want != nullptr) << "round " << round << " ray " << k;
+            if (got) {
+                EXPECT_NEAR(hit.distance, best, 1e-3f) << "round " << round << " ray " << k;
+            }
+            Vector3 c(Random::Range(-30.0f, 30.0f), 0, Random::Range(-30.0f, 30.0f));
+            float r = Random::Range(0.5f, 6.0f);
+            size_t brute = 0;
+            for (Collider* col : world.FindObjectsOfType<Collider>())
+                if ((col->ClosestPoint(c) - c).Magnitude() <= r) ++brute;
+            EXPECT_EQ(Physics::OverlapSphere(c, r).size(), brute) << "round " << round << " sphere " << k;
+        }
+    };
+    check(0);
+    for (int round = 1; round <= 6; ++round) {
+        // Move a third a little, a few a lot, remove some and add some.
+        for (size_t i = 0; i < all.size(); i += 3)
+            if (all[i] && all[i]->IsAlive())
+                all[i]->transform()->SetPosition(all[i]->transform()->position() +
+                                                 Vector3(Random::Range(-0.3f, 0.3f), 0, Random::Range(-0.3f, 0.3f)));
+        for (int i = 0; i < 5; ++i) {
+            Collider* c = all[size_t(Random::Range(0, int(all.size())))];
+            if (c && c->IsAlive()) c->transform()->SetPosition({Random::Range(-30.0f, 30.0f), 0, Random::Range(-30.0f, 30.0f)});
+        }
+        for (int i = 0; i < 4; ++i) {
+            Collider* c = all[size_t(Random::Range(0, int(all.size())))];
+            if (c && c->IsAlive()) c->gameObject()->SetActive(false);
+        }
+        for (int i = 0; i < 6; ++i) spawn(int(all.size()));
+        check(round);
+        if (round % 2 == 0) Frames(1);
+    }
+}
+
+}  // namespace
