@@ -4,6 +4,7 @@
 #include "core/RegisterCore.h"
 #include "kits/screens/UiComponents.h"
 #include "kits/sensors/RegisterPhysicsAndKits.h"
+#include "kits/shooter/ShooterKit.h"
 
 void RegisterGameTypes() {
     static thread_local bool done = false;
@@ -11,6 +12,7 @@ void RegisterGameTypes() {
     done = true;
     kit::RegisterUiComponents();
     kit::RegisterPhysicsAndKitsComponents();
+    kit::RegisterShooterComponents();
     RegisterCoreComponents();
     RegisterCoreAssets();
 }

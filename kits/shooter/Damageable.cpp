@@ -1,0 +1,64 @@
+// The enemy's damage component; see Damageable.h.
+#include "kits/shooter/Damageable.h"
+
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/World.h"
+#include "engine/physics/Physics.h"
+#include "kits/shooter/BodyPart.h"
+#include "kits/shooter/EnemyAgent.h"
+
+namespace kit {
+
+bool Damageable::HasBodyParts() const {
+    std::vector<BodyPart*> parts;
+    gameObject()->GetComponentsInChildren<BodyPart>(parts, true);
+    for (BodyPart* p : parts)
+        if (p->gameObject() != gameObject() && p->Character() == this) return true;
+    return false;
+}
+
+void Damageable::ApplyDamage(float damage, const eng::Vector3& direction, const eng::Vector3& attackerPos,
+                             bool byPlayer, bool isExplosion) {
+    if (dead) return;
+    hitPoints -= damage;
+    lastHitByPlayer = byPlayer;
+    lastHitDirection = direction;
+    if (byPlayer)
+        if (auto* agent = GetComponent<EnemyAgent>()) agent->Alert();
+    if (hitPoints <= 0) Die();
+}
+
+void Damageable::Die() {
+    dead = true;
+    // The enemy stops and no longer blocks the way; its body parts stay hittable until removal.
+    if (auto* agent = GetComponent<EnemyAgent>()) agent->SetEnabled(false);
+    if (auto* cc = GetComponent<eng::CharacterController>()) cc->SetEnabled(false);
+    onDeath.Invoke();
+    if (!gameObject()->activeInHierarchy()) return;
+    StartCoroutine("Fall", Fall());
+    eng::World::Current().Destroy(gameObject(), removeBodyAfter);
+}
+
+eng::Routine Damageable::Fall() {
+    // Tips over backwards (away from the last hit when it came from in front) about the
+    // feet, reaching the ground after fallTime.
+    eng::Transform* t = transform();
+    eng::Quaternion from = t->rotation();
+    eng::Vector3 away = lastHitDirection;
+    away.y = 0;
+    if (away.SqrMagnitude() < 1e-6f) away = -t->forward();
+    away = away.Normalized();
+    eng::Vector3 axis = eng::Vector3::Cross(eng::Vector3::Up(), away);
+    eng::Quaternion to = eng::Quaternion::AngleAxis(90, axis) * from;
+    float elapsed = 0;
+    while (elapsed < fallTime) {
+        co_await eng::NextFrame();
+        elapsed += eng::Time::DeltaTime();
+        float k = fallTime > 0 ? eng::Mathf::Clamp01(elapsed / fallTime) : 1;
+        t->SetRotation(eng::Quaternion::Slerp(from, to, k * k));  // speeds up as it falls
+    }
+    t->SetRotation(to);
+}
+
+}  // namespace kit
