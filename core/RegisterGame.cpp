@@ -2,6 +2,7 @@
 #include "core/RegisterGame.h"
 
 #include "core/RegisterCore.h"
+#include "hud/RegisterHud.h"
 #include "kits/screens/UiComponents.h"
 #include "kits/sensors/RegisterPhysicsAndKits.h"
 #include "kits/shooter/ShooterKit.h"
@@ -15,4 +16,5 @@ void RegisterGameTypes() {
     kit::RegisterShooterComponents();
     RegisterCoreComponents();
     RegisterCoreAssets();
+    RegisterHudComponents();
 }
