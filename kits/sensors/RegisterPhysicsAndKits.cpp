@@ -5,6 +5,7 @@
 #include "engine/animator/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
 #include "kits/flythrough/FlyThrough.h"
 #include "kits/radar/RadarMarker.h"
 #include "kits/sensors/RangeSensor.h"
@@ -13,6 +14,7 @@ namespace kit {
 
 void RegisterPhysicsAndKitsComponents() {
     eng::RegisterPhysicsComponents();
+    eng::RegisterRenderComponents();
     eng::RegisterAudioComponents();
     eng::RegisterAnimatorComponents();
     RegisterSensorComponents();
