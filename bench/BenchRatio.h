@@ -45,6 +45,25 @@ private:
     std::map<std::string, double> times;
 };
 
+// Prints the table as usual and keeps, per benchmark name, its median time (its
+// only time when it has no repetitions), in the benchmark's unit, for ratios that
+// a benchmark's own main prints.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    // The median of `name`, or 0 when it did not run.
+    double Median(const std::string& name) const {
+        auto it = medians.find(name);
+        return it == medians.end() ? 0 : it->second;
+    }
+    std::map<std::string, double> medians;
+};
+
 inline int Main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/World.h"
@@ -168,24 +169,12 @@ BENCHMARK(PhysicsStill)->Name("Physics/600_rays_still")->Unit(benchmark::kMillis
 BENCHMARK(PhysicsMoving)->Name("Physics/600_rays_agents_moving")->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(PhysicsWalking)->Name("Physics/600_rays_200_capsule_moves")->Unit(benchmark::kMillisecond)->Repetitions(3);
 
-// Prints the table as usual and keeps the median time of each benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();  // in the run's unit (ms)
-    }
-    std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    benchratio::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto base = reporter.medians.find("BruteForce/600_rays");
     for (const char* name :

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "engine/Log.h"
 #include "kits/save/SaveStore.h"
 #include "kits/save/native/SqliteSaveBackend.h"
@@ -98,24 +99,12 @@ BENCHMARK(SaveStoreSaveInt)
     ->Iterations(2)
     ->Repetitions(3);
 
-// Prints the table as usual and keeps the median time of each benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    benchratio::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto base = reporter.medians.find("SqliteBaseline/1000_saves");
     auto ours = reporter.medians.find("SaveStore/1000_saves");
