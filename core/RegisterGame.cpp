@@ -2,10 +2,13 @@
 #include "core/RegisterGame.h"
 
 #include "core/RegisterCore.h"
+#include "gameplay/RegisterBehaviours.h"
+#include "gameplay/RegisterGameplay.h"
 #include "hud/RegisterHud.h"
 #include "kits/screens/UiComponents.h"
 #include "kits/sensors/RegisterPhysicsAndKits.h"
 #include "kits/shooter/ShooterKit.h"
+#include "menu/RegisterMenu.h"
 
 void RegisterGameTypes() {
     static thread_local bool done = false;
@@ -17,4 +20,8 @@ void RegisterGameTypes() {
     RegisterCoreComponents();
     RegisterCoreAssets();
     RegisterHudComponents();
+    RegisterMenuComponents();
+    RegisterMenuAssets();
+    RegisterBehaviourComponents();
+    RegisterGameplayComponents();
 }

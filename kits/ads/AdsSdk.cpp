@@ -70,7 +70,12 @@ struct AdsCore {
 
     bool Close(uint64_t id);
 
+    void Note(const char* what, AdKind kind, const std::string& unit) const {
+        if (observer) observer(what, kind, unit);
+    }
+
     AdsSettings settings;
+    AdsSdk::Observer observer;
     std::mt19937_64 rng;
     double now = 0;
     uint64_t pumps = 0;
@@ -189,12 +194,15 @@ bool detail::AdsCore::Close(uint64_t id) {
         Reward reward{settings.rewardType, settings.rewardAmount};
         Enqueue(settings.showLatency, [ad, reward] {
             auto c = ad->core.lock();
-            if (c && c->Find(ad->Id())) static_cast<RewardedAd&>(*ad).OnUserEarnedReward.Raise(reward);
+            if (!c || !c->Find(ad->Id())) return;
+            c->Note("earned_reward", ad->Kind(), ad->AdUnitId());
+            static_cast<RewardedAd&>(*ad).OnUserEarnedReward.Raise(reward);
         });
     }
     Enqueue(settings.showLatency, [ad] {
         auto c = ad->core.lock();
         if (!c || !c->Find(ad->Id())) return;
+        c->Note("closed", ad->Kind(), ad->AdUnitId());
         if (ad->Kind() == AdKind::Rewarded) static_cast<RewardedAd&>(*ad).OnAdClosed.Raise();
         else static_cast<InterstitialAd&>(*ad).OnAdClosed.Raise();
     });
@@ -212,6 +220,7 @@ bool AdsSdk::CompleteRewarded(uint64_t id) {
 
 AdsSettings& AdsSdk::Settings() { return core->settings; }
 const AdsSettings& AdsSdk::Settings() const { return core->settings; }
+void AdsSdk::SetObserver(Observer observer) { core->observer = std::move(observer); }
 
 AdsSdk& AdsSdk::Current() {
     if (current) return *current;
@@ -252,6 +261,7 @@ void AdObject::Load(const AdRequest&) {
         return;
     }
     c->initialized = true;  // the first load starts the SDK when Initialize was not called
+    c->Note("load", kind, adUnitId);
     AdError error;
     bool fill = false;
     if (adUnitId.empty()) {
@@ -272,10 +282,12 @@ void AdObject::Load(const AdRequest&) {
         if (started) rec->loading = false;
         if (fill) {
             rec->loaded = true;
+            core->Note("loaded", self->Kind(), self->AdUnitId());
             self->OnAdLoaded.Raise();
         } else {
             // A banner keeps the ad it has; a full-screen ad is not loaded after a failure.
             if (rec->kind != AdKind::Banner && started) rec->loaded = false;
+            core->Note("failed_to_load", self->Kind(), self->AdUnitId());
             self->OnAdFailedToLoad.Raise(error);
         }
     });
@@ -301,12 +313,18 @@ std::shared_ptr<BannerView> BannerView::Create(std::string unit, AdSize size, Ad
 
 void BannerView::Show() {
     auto c = core.lock();
-    if (detail::AdRecord* r = c ? c->Find(id) : nullptr) r->visible = true;
+    if (detail::AdRecord* r = c ? c->Find(id) : nullptr) {
+        c->Note("show", kind, adUnitId);
+        r->visible = true;
+    }
 }
 
 void BannerView::Hide() {
     auto c = core.lock();
-    if (detail::AdRecord* r = c ? c->Find(id) : nullptr) r->visible = false;
+    if (detail::AdRecord* r = c ? c->Find(id) : nullptr) {
+        c->Note("hide", kind, adUnitId);
+        r->visible = false;
+    }
 }
 
 bool BannerView::IsVisible() const {
@@ -344,10 +362,13 @@ std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string unit, AdsSdk&
 void InterstitialAd::Show() {
     auto c = core.lock();
     if (!c) return;
+    c->Note("show", kind, adUnitId);
     auto self = std::static_pointer_cast<InterstitialAd>(shared_from_this());
     auto error = ShowFullScreen(c.get(), c->Find(id), self, [self] {
         auto core = self->core.lock();
-        if (core && core->Find(self->Id())) self->OnAdOpening.Raise();
+        if (!core || !core->Find(self->Id())) return;
+        core->Note("opening", self->Kind(), self->AdUnitId());
+        self->OnAdOpening.Raise();
     });
     if (error) eng::Log::Warning("Ads: interstitial not shown: " + error->message);
 }
@@ -360,15 +381,20 @@ std::shared_ptr<RewardedAd> RewardedAd::Create(std::string unit, AdsSdk& sdk) {
 void RewardedAd::Show() {
     auto c = core.lock();
     if (!c) return;
+    c->Note("show", kind, adUnitId);
     auto self = std::static_pointer_cast<RewardedAd>(shared_from_this());
     auto error = ShowFullScreen(c.get(), c->Find(id), self, [self] {
         auto core = self->core.lock();
-        if (core && core->Find(self->Id())) self->OnAdOpening.Raise();
+        if (!core || !core->Find(self->Id())) return;
+        core->Note("opening", self->Kind(), self->AdUnitId());
+        self->OnAdOpening.Raise();
     });
     if (!error) return;
     c->Enqueue(c->settings.showLatency, [self, e = *error] {
         auto core = self->core.lock();
-        if (core && core->Find(self->Id())) self->OnAdFailedToShow.Raise(e);
+        if (!core || !core->Find(self->Id())) return;
+        core->Note("failed_to_show", self->Kind(), self->AdUnitId());
+        self->OnAdFailedToShow.Raise(e);
     });
 }
 

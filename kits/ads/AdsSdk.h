@@ -156,6 +156,13 @@ public:
     AdsSettings& Settings();
     const AdsSettings& Settings() const;
 
+    // Watches the SDK's traffic (the trace of a scripted run): every request the
+    // game makes ("load", "show", "hide") and every callback as it is delivered
+    // ("loaded", "failed_to_load", "opening", "failed_to_show", "earned_reward",
+    // "closed"). nullptr removes it.
+    using Observer = std::function<void(const char* what, AdKind kind, const std::string& adUnitId)>;
+    void SetObserver(Observer observer);
+
     // The SDK of this thread; a default one owned by the thread when none was set.
     // The caller keeps ownership of what it sets.
     static AdsSdk& Current();

@@ -13,6 +13,20 @@ export function engineToThreeQuaternion(q) {
   return [-q[0], -q[1], q[2], q[3]];
 }
 
+// A column-major 4x4 matrix of the engine -> the same transform in three.js:
+// M' = S M S with S the Z mirror, i.e. every entry with exactly one index 2 (row or
+// column Z) changes sign. `src` is read from `offset`; `out` gets the 16 values.
+export function engineToThreeMatrix(src, offset, out) {
+  for (let i = 0; i < 16; i++) out[i] = src[offset + i];
+  out[2] = -out[2];
+  out[6] = -out[6];
+  out[14] = -out[14];
+  out[8] = -out[8];
+  out[9] = -out[9];
+  out[11] = -out[11];
+  return out;
+}
+
 // Puts an engine transform on a three.js object; either part may be null.
 export function applyEngineTransform(object3d, position, quaternion) {
   if (position) {
@@ -23,4 +37,15 @@ export function applyEngineTransform(object3d, position, quaternion) {
     const q = engineToThreeQuaternion(quaternion);
     object3d.quaternion.set(q[0], q[1], q[2], q[3]);
   }
+}
+
+// Size in UI units of the canvas the engine lays widgets out in, for a viewport of
+// w x h CSS pixels: the reference 1920 x 1080 box grown in one direction so that it
+// has the viewport's shape, and the scale from UI units to CSS pixels. Designs made
+// for the reference box then fit whole in any shape, portrait included.
+export function canvasLayout(w, h, refW = 1920, refH = 1080) {
+  const width = Math.max(1, w);
+  const height = Math.max(1, h);
+  const scale = Math.min(width / refW, height / refH);
+  return { width: width / scale, height: height / scale, scale };
 }

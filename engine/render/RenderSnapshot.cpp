@@ -1,0 +1,141 @@
+// See RenderSnapshot.h.
+#include "engine/render/RenderSnapshot.h"
+
+#include <unordered_map>
+
+#include "engine/World.h"
+#include "engine/render/Render.h"
+
+namespace eng {
+
+namespace {
+
+// Stable ids of render components for one world. A component keeps its id for its
+// life; an address reused by a later component is told apart by the liveness of
+// the reference kept with it.
+class RenderIds {
+public:
+    explicit RenderIds(World&) {}
+    uint32_t Of(Component* c) {
+        auto it = ids.find(c);
+        if (it != ids.end() && it->second.ref.Get() == c) return it->second.id;
+        uint32_t id = next++;
+        ids[c] = {Ref<Component>(c), id};
+        return id;
+    }
+    // Forgets components that are gone, once the table has grown well past `live`.
+    void Prune(size_t live) {
+        if (ids.size() < 64 || ids.size() < 2 * live) return;
+        std::erase_if(ids, [](const auto& kv) { return !kv.second.ref.Get(); });
+    }
+
+private:
+    struct Entry {
+        Ref<Component> ref;
+        uint32_t id = 0;
+    };
+    std::unordered_map<Component*, Entry> ids;
+    uint32_t next = 1;
+};
+
+nlohmann::json Vec(const Vector3& v) { return {v.x, v.y, v.z}; }
+nlohmann::json Col(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+}  // namespace
+
+RenderShape RenderShapeOf(const std::string& name) {
+    if (name == "Sphere") return RenderShape::Sphere;
+    if (name == "Capsule") return RenderShape::Capsule;
+    if (name == "Cylinder") return RenderShape::Cylinder;
+    if (name == "Plane") return RenderShape::Plane;
+    return RenderShape::Box;
+}
+
+RenderFrame TakeRenderSnapshot(World& world) {
+    RenderFrame frame;
+    RenderIds& ids = world.Service<RenderIds>();
+    for (MeshRenderer* m : world.FindObjectsOfType<MeshRenderer>()) {
+        if (!m->Enabled()) continue;
+        RenderMesh out;
+        out.id = ids.Of(m);
+        out.shape = RenderShapeOf(m->shape);
+        out.world = m->transform()->localToWorldMatrix() * Matrix4x4::Scale(m->size);
+        out.color = m->color;
+        out.emission = m->emission;
+        out.castShadows = m->castShadows;
+        frame.meshes.push_back(out);
+    }
+    for (Light* l : world.FindObjectsOfType<Light>()) {
+        if (!l->Enabled()) continue;
+        RenderLight out;
+        out.id = ids.Of(l);
+        out.kind = l->kind;
+        out.position = l->transform()->position();
+        out.direction = l->transform()->forward();
+        out.color = l->color;
+        out.intensity = l->intensity;
+        out.range = l->range;
+        out.spotAngle = l->spotAngle;
+        frame.lights.push_back(out);
+    }
+    Camera* chosen = nullptr;
+    for (Camera* c : world.FindObjectsOfType<Camera>()) {
+        if (!c->Enabled()) continue;
+        if (c->CompareTag("MainCamera")) {
+            chosen = c;
+            break;
+        }
+        if (!chosen) chosen = c;
+    }
+    if (chosen) {
+        frame.camera.found = true;
+        frame.camera.position = chosen->transform()->position();
+        frame.camera.rotation = chosen->transform()->rotation();
+        frame.camera.fieldOfView = chosen->fieldOfView;
+        frame.camera.nearClip = chosen->nearClip;
+        frame.camera.farClip = chosen->farClip;
+        frame.camera.background = chosen->background;
+    }
+    ids.Prune(frame.meshes.size() + frame.lights.size());
+    return frame;
+}
+
+void PackRenderMeshes(const RenderFrame& frame, std::vector<float>& out) {
+    out.clear();
+    out.reserve(frame.meshes.size() * kPackedMeshFloats);
+    for (const RenderMesh& m : frame.meshes) {
+        out.push_back(float(m.id));
+        out.push_back(float(int(m.shape)));
+        for (float v : m.world.m) out.push_back(v);
+        out.push_back(m.color.r);
+        out.push_back(m.color.g);
+        out.push_back(m.color.b);
+        out.push_back(m.color.a);
+        out.push_back(m.emission);
+        out.push_back(m.castShadows ? 1.0f : 0.0f);
+    }
+}
+
+nlohmann::json RenderSceneJson(const RenderFrame& frame) {
+    const RenderCamera& c = frame.camera;
+    nlohmann::json cam = {{"found", c.found},
+                          {"position", Vec(c.position)},
+                          {"rotation", {c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w}},
+                          {"fov", c.fieldOfView},
+                          {"near", c.nearClip},
+                          {"far", c.farClip},
+                          {"background", Col(c.background)}};
+    nlohmann::json lights = nlohmann::json::array();
+    for (const RenderLight& l : frame.lights)
+        lights.push_back({{"id", l.id},
+                          {"kind", l.kind},
+                          {"position", Vec(l.position)},
+                          {"direction", Vec(l.direction)},
+                          {"color", Col(l.color)},
+                          {"intensity", l.intensity},
+                          {"range", l.range},
+                          {"spotAngle", l.spotAngle}});
+    return {{"camera", cam}, {"lights", lights}, {"meshCount", frame.meshes.size()}};
+}
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+// What the front end draws after a frame: every active mesh with its world matrix,
+// colour and shape, the main camera's pose and lens, and the lights, read from the
+// render components (engine/render/Render.h). Ids stay the same for the life of a
+// component, so a renderer can keep its meshes across frames and drop those whose
+// id no longer appears. Depends on engine/World.h and nlohmann::json.
+//
+// Shapes fill the box of the renderer's `size` (before the object's scale), centred
+// on the object: "Box" the box itself, "Sphere" an ellipsoid of diameter size,
+// "Capsule" and "Cylinder" stand along Y with the height size.y and the diameter
+// size.x (and size.z), "Plane" is the XZ face of the box, facing +Y.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Math.h"
+
+namespace eng {
+
+class World;
+
+// Shape codes of the packed form; unknown names are drawn as boxes.
+enum class RenderShape : int { Box = 0, Sphere = 1, Capsule = 2, Cylinder = 3, Plane = 4 };
+RenderShape RenderShapeOf(const std::string& name);
+
+struct RenderMesh {
+    uint32_t id = 0;
+    RenderShape shape = RenderShape::Box;
+    Matrix4x4 world;  // object's localToWorld times Scale(size), engine frame, column-major
+    Color color;
+    float emission = 0;
+    bool castShadows = true;
+};
+
+struct RenderCamera {
+    bool found = false;  // false: no active camera in the world
+    Vector3 position;
+    Quaternion rotation;
+    float fieldOfView = 60, nearClip = 0.1f, farClip = 500;
+    Color background;
+};
+
+struct RenderLight {
+    uint32_t id = 0;
+    std::string kind;  // "Directional", "Point", "Spot", "Ambient"
+    Vector3 position;
+    Vector3 direction;  // the object's forward
+    Color color;
+    float intensity = 1, range = 10, spotAngle = 30;
+};
+
+struct RenderFrame {
+    std::vector<RenderMesh> meshes;  // in creation order of their objects
+    RenderCamera camera;
+    std::vector<RenderLight> lights;
+};
+
+// Reads the world: meshes and lights on objects active in the hierarchy with the
+// component enabled; the camera tagged "MainCamera", else the first active one.
+RenderFrame TakeRenderSnapshot(World& world);
+
+// Floats per mesh in the packed form: id, shape code, the 16 matrix values
+// (column-major), r, g, b, a, emission, castShadows (0/1).
+constexpr int kPackedMeshFloats = 24;
+// Appends the packed meshes of `frame` to `out` (cleared first). Ids up to 2^24
+// are exact in a float.
+void PackRenderMeshes(const RenderFrame& frame, std::vector<float>& out);
+
+// {"camera": {"found", "position", "rotation" [x,y,z,w], "fov", "near", "far",
+//  "background" [r,g,b,a]}, "lights": [{"id", "kind", "position", "direction",
+//  "color", "intensity", "range", "spotAngle"}], "meshCount"}; the meshes travel
+// packed (they are the bulk of a frame).
+nlohmann::json RenderSceneJson(const RenderFrame& frame);
+
+}  // namespace eng

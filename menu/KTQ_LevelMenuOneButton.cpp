@@ -1,0 +1,81 @@
+// Paged-grid level button refresh and selection; see KTQ_LevelMenuOneButton.h.
+#include "menu/KTQ_LevelMenuOneButton.h"
+
+#include <string>
+
+#include "core/KTQ_Constants.h"
+#include "engine/Log.h"
+#include "engine/ui/Button.h"
+#include "kits/tweens/TweenService.h"
+#include "menu/LevelProgress.h"
+
+namespace {
+void SetActive(const eng::Ref<eng::GameObject>& go, bool on) {
+    if (eng::GameObject* g = go.Get()) g->SetActive(on);
+}
+}  // namespace
+
+KTQ_LevelMenuOneButton::KTQ_LevelMenuOneButton(const KTQ_LevelMenuOneButton& other)
+    : eng::Component(other),
+      LevelNumber(other.LevelNumber),
+      levelNumnerUIText(other.levelNumnerUIText),
+      LockImage(other.LockImage),
+      star1(other.star1),
+      star2(other.star2),
+      star3(other.star3),
+      lastUnlockLevel(other.lastUnlockLevel),
+      OptainedStars(other.OptainedStars),
+      isLocked(other.isLocked),
+      CheckForStarsWhenNoMissions(other.CheckForStarsWhenNoMissions),
+      CheckForStarsWithMissions(other.CheckForStarsWithMissions) {}
+
+void KTQ_LevelMenuOneButton::RefreshButton() {
+    lastUnlockLevel = levelprogress::LastUnlockLevel();
+
+    if (CheckForStarsWithMissions) {
+        SetActive(star1, false);
+        SetActive(star2, false);
+        SetActive(star3, false);
+        bool s1 = false, s2 = false, s3 = false;
+        levelprogress::Stars(LevelNumber, s1, s2, s3);
+        if (s1) SetActive(star1, true);
+        if (s2) SetActive(star2, true);
+        if (s3) SetActive(star3, true);
+    }
+
+    // The previous pulse goes back to its start (the scale with it) and is removed:
+    // each refresh makes a new one, and paging must not pile up paused tweens.
+    LastLevelThatUnlock.Rewind();
+    LastLevelThatUnlock.Kill();
+    LastLevelThatUnlock = kit::Tweens::ScaleTo(transform(), 1.2f, 0.4f)
+                              .SetLoops(-1, kit::LoopType::Yoyo)
+                              .SetLink(this)
+                              .Pause();
+
+    eng::Button* button = GetComponent<eng::Button>();
+    eng::Text* label = levelNumnerUIText.Get();
+    const std::string number = std::to_string(LevelNumber + 1);
+    if (lastUnlockLevel < LevelNumber) {
+        SetActive(LockImage, true);
+        isLocked = true;
+        if (label) label->text = number;
+        if (button) button->interactable = false;
+        if (label) label->SetEnabled(false);
+    } else {
+        SetActive(LockImage, false);
+        isLocked = false;
+        if (label) label->SetEnabled(true);
+        if (button) button->interactable = true;
+        if (label) label->text = number;
+        if (LevelNumber == lastUnlockLevel) LastLevelThatUnlock.Play();
+    }
+}
+
+void KTQ_LevelMenuOneButton::SelectLevel() {
+    if (isLocked) {
+        eng::Log::Info("Currently Selected Level is Locked");
+        return;
+    }
+    KTQ_Constants::CurrentlySelectedLevel = LevelNumber;
+    levelprogress::MoveOnFromLevelSelection("ObjectSelection");
+}

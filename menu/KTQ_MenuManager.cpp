@@ -1,0 +1,156 @@
+// Coins, opening screen, level scene load and menu actions; see KTQ_MenuManager.h.
+#include "menu/KTQ_MenuManager.h"
+
+#include <limits>
+#include <memory>
+
+#include "ads/KTQ_Advertisement.h"
+#include "core/KTQ_Constants.h"
+#include "core/KTQ_DataContainerFromMenu.h"
+#include "core/KTQ_EventManager.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "kits/app/AppServices.h"
+#include "kits/save/SaveStore.h"
+#include "kits/screens/ScreenElement.h"
+
+namespace {
+constexpr const char* kCoins = "COINS";
+constexpr const char* kMenu = "Menu";
+constexpr const char* kRewardedPlayed = "REWARDED_PLAYED";
+}  // namespace
+
+KTQ_MenuManager::KTQ_MenuManager(const KTQ_MenuManager& other)
+    : eng::Component(other),
+      CoinsText(other.CoinsText),
+      LoadingScenePersentageText(other.LoadingScenePersentageText),
+      LoadingImage(other.LoadingImage),
+      AddCoinWactchVideo(other.AddCoinWactchVideo),
+      coinsToadd(other.coinsToadd),
+      storeDetailsPage(other.storeDetailsPage) {}
+
+void KTQ_MenuManager::Awake() {
+    instance = this;
+    auto& store = kit::SaveStore::Current();
+    if (!store.HasKey(kCoins)) store.SaveInt(kCoins, KTQ_Constants::InitialCoins);
+    SetCoins();
+}
+
+void KTQ_MenuManager::Start() {
+    // A rewarded video asked for through WatchVideoAddCoins pays its coins when the
+    // ad manager reports the reward. Only an event manager already in the scene is
+    // used: a menu without one simply has no video reward (and no error line).
+    if (KTQ_EventManager::eventManager || eng::FindObjectOfType<KTQ_EventManager>()) {
+        KTQ_EventManager::StartListening(kRewardedPlayed, KTQ_EventManager::Listener(this, &KTQ_MenuManager::OnRewardedPlayed));
+        listening = true;
+    }
+    StartCoroutine(Opening());
+}
+
+void KTQ_MenuManager::OnDestroy() {
+    if (listening)
+        KTQ_EventManager::StopListening(kRewardedPlayed, KTQ_EventManager::Listener(this, &KTQ_MenuManager::OnRewardedPlayed));
+    listening = false;
+}
+
+eng::Routine KTQ_MenuManager::Opening() {
+    co_await eng::WaitForSeconds(0.2);
+    if (KTQ_Constants::OpenLevelsmenu) {
+        kit::Screens::Show("LevelSelection", kMenu);
+        kit::Screens::Hide("Start", kMenu);
+    } else {
+        kit::Screens::Show("Start", kMenu);
+        kit::Screens::Hide("LevelSelection", kMenu);
+    }
+    ShowBannerAds();
+}
+
+void KTQ_MenuManager::SetCoins() {
+    int32_t coins = kit::SaveStore::Current().LoadInt(kCoins);
+    if (eng::Text* label = CoinsText.Get()) label->text = std::to_string(coins);
+}
+
+int32_t KTQ_MenuManager::ClampCoins(int64_t value) {
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    return int32_t(value < lo ? lo : value > hi ? hi : value);
+}
+
+void KTQ_MenuManager::AddCoins(int i) {
+    auto& store = kit::SaveStore::Current();
+    // In 64 bits, then held in range: a huge payout must not wrap the balance negative.
+    store.SaveInt(kCoins, ClampCoins(int64_t(store.LoadInt(kCoins)) + i));
+    SetCoins();
+}
+
+void KTQ_MenuManager::WatchVideoAddCoins(int i) {
+    AddCoinWactchVideo = true;
+    coinsToadd = i;
+}
+
+void KTQ_MenuManager::OnRewardedPlayed() {
+    // Pays once per request; a reward earned without a pending request pays nothing.
+    if (!AddCoinWactchVideo) return;
+    int amount = coinsToadd;
+    AddCoinWactchVideo = false;
+    coinsToadd = 0;
+    AddCoins(amount);
+}
+
+void KTQ_MenuManager::LoadScene(int i) {
+    if (loading) return;  // one load per visit; the running one carries on
+    KTQ_DataContainerFromMenu* container = KTQ_DataContainerFromMenu::instance.Get();
+    if (!container) {
+        eng::Log::Error("KTQ_MenuManager: no level data container, so the scene of the selected level is unknown");
+        return;
+    }
+    if (eng::Text* label = LoadingScenePersentageText.Get()) label->text = "Loading progress: 0 %";
+    int sceneIndex = container->SceneIndexForLevel(KTQ_Constants::CurrentlySelectedLevel);
+    loading = true;
+    StartCoroutine("LoadYourAsyncScene", LoadYourAsyncScene(sceneIndex));
+}
+
+void KTQ_MenuManager::SetLoadingProgress(const std::string& text, float fill) {
+    if (eng::Text* label = LoadingScenePersentageText.Get()) label->text = text;
+    if (eng::Image* bar = LoadingImage.Get()) bar->SetFillAmount(fill);
+}
+
+std::string KTQ_MenuManager::ProgressText(float progress) {
+    // Cut toward zero to a whole percent: 0.456 reads 45.
+    return "Loading progress: " + std::to_string(int(progress * 100)) + "%";
+}
+
+eng::Routine KTQ_MenuManager::LoadYourAsyncScene(int i) {
+    co_await eng::WaitForSeconds(3.0);
+    co_await eng::NextFrame();
+    std::shared_ptr<eng::AsyncOperation> op = gameObject()->world().scenes.LoadSceneAsync(i);
+    op->allowSceneActivation = false;
+    while (!op->isDone) {
+        if (op->failed) {
+            // The engine has logged why; the menu stays usable for another try.
+            loading = false;
+            co_return;
+        }
+        float progress = op->progress;
+        SetLoadingProgress(ProgressText(progress), progress);
+        if (progress >= 0.9f) {
+            SetLoadingProgress(ProgressText(1), 1);
+            op->allowSceneActivation = true;
+        }
+        co_await eng::NextFrame();
+    }
+}
+
+void KTQ_MenuManager::ShowInterStialAD() {
+    if (KTQ_Advertisement* ads = KTQ_Advertisement::instance.Get()) ads->ShowinterstitalAds();
+}
+
+void KTQ_MenuManager::ShowBannerAds() {
+    if (KTQ_Advertisement* ads = KTQ_Advertisement::instance.Get()) ads->ShowMenuAndGamePlayBannerAd();
+}
+
+void KTQ_MenuManager::OpenURl(const std::string& url) { kit::AppServices::Current().OpenURL(url); }
+
+void KTQ_MenuManager::RateUs() { storelink::OpenOwnPage(storeDetailsPage, "KTQ_MenuManager"); }
+
+void KTQ_MenuManager::Exit() { kit::AppServices::Current().Quit(); }

@@ -1,0 +1,196 @@
+// The weapon and health pickup: what it offers over many seeded draws, where its stay time
+// comes from and when it vanishes, what the player gets on entry, and what another
+// collider's entry does.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/KTQ_Constants.h"
+#include "engine/Random.h"
+#include "gameplay/KTQ_CustomWeaponPickUp.h"
+#include "gameplay/KTQ_GamePlayManager.h"
+#include "tests/behaviours/BehaviourFixture.h"
+
+namespace {
+
+constexpr const char* kPickupClip = "audio/pickup.wav";
+
+struct Pickup {
+    eng::Ref<eng::GameObject> object;
+    KTQ_CustomWeaponPickUp* pick = nullptr;
+    std::vector<eng::GameObject*> models;
+    eng::GameObject* box = nullptr;
+};
+
+struct PickupTest : behaviourtest::BehaviourTest {
+    shootertest::PlayerRig rig;
+    PickupTest() {
+        Ground();
+        rig = MakePlayer({0, 0, 0}, 5);
+        Frames(1);
+    }
+    void HoldInHand(int position) {
+        rig.set->SetHeld(position, true);
+        rig.set->StartSelectWeapon(position);
+        ASSERT_EQ(rig.set->currentWeapon, position);
+    }
+    Pickup MakePickup(const eng::Vector3& pos) {
+        Pickup p;
+        world.BeginBatch();
+        auto* go = world.CreateObject("Pickup");
+        go->transform()->SetPosition(pos);
+        auto* trigger = go->AddComponent<eng::SphereCollider>();
+        trigger->isTrigger = true;
+        trigger->radius = 1;
+        p.pick = go->AddComponent<KTQ_CustomWeaponPickUp>();
+        for (int k = 0; k < 5; ++k) {
+            auto* model = world.CreateObject("Model" + std::to_string(k + 1), go->transform());
+            p.pick->AllWeapons.push_back(model);
+            p.models.push_back(model);
+        }
+        p.box = world.CreateObject("HealthBox", go->transform());
+        p.box->SetActive(false);
+        p.pick->HealthBox = p.box;
+        p.pick->healthToAdd = 25;
+        p.pick->pickupSound = {kPickupClip};
+        world.EndBatch();
+        p.object = go;
+        return p;
+    }
+    // A pickup whose first draw makes it a health box (or a weapon): the generator is
+    // seeded so that the start routine's first draw gives that kind.
+    Pickup MakePickupOfKind(bool healthBox, const eng::Vector3& pos) {
+        for (uint64_t seed = 1;; ++seed) {
+            eng::Rng preview(seed);
+            if ((preview.Range(0, 5) == 0) == healthBox) {
+                eng::Random::InitState(seed);
+                break;
+            }
+        }
+        Pickup p = MakePickup(pos);
+        Frames(8);  // start, 0.11 s for a weapon's choice
+        EXPECT_EQ(p.pick->isHealthBox, healthBox);
+        return p;
+    }
+};
+
+TEST_F(PickupTest, AboutOneInFiveIsAHealthBoxAndNoneOffersTheWeaponInHand) {
+    MakeSpawner(behaviourtest::LevelWithStayTime(30));
+    HoldInHand(3);
+    eng::Random::InitState(2024);
+    std::vector<Pickup> pickups;
+    for (int i = 0; i < 500; ++i) pickups.push_back(MakePickup({100.0f + float(i) * 3, 0, 100}));
+    Frames(8);
+    int health = 0;
+    std::map<int, int> offered;
+    for (auto& p : pickups) {
+        ASSERT_TRUE(p.object);
+        if (p.pick->isHealthBox) {
+            ++health;
+            EXPECT_TRUE(p.box->activeSelf());
+            continue;
+        }
+        ++offered[p.pick->WeaponNumber];
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(p.models[size_t(k)]->activeSelf(), k + 1 == p.pick->WeaponNumber) << "only the offered model shows";
+    }
+    EXPECT_NEAR(health, 100, 30);
+    EXPECT_EQ(offered.count(3), 0u) << "the weapon in hand is never offered";
+    for (int w : {1, 2, 4, 5}) EXPECT_NEAR(offered[w], 100, 30) << "weapon " << w;
+}
+
+TEST_F(PickupTest, StayTimeComesFromTheContainersLevelElseTheTestDefinition) {
+    MakeSpawner(behaviourtest::LevelWithStayTime(9));
+    EXPECT_FLOAT_EQ(KTQ_CustomWeaponPickUp::StayTime(), 9) << "no container: the test definition";
+    MakeContainer({behaviourtest::LevelWithStayTime(2), behaviourtest::LevelWithStayTime(6)});
+    KTQ_Constants::CurrentlySelectedLevel = 1;
+    EXPECT_FLOAT_EQ(KTQ_CustomWeaponPickUp::StayTime(), 6);
+    KTQ_Constants::CurrentlySelectedLevel = 5;  // no such definition: the scene's own, with a warning
+    EXPECT_FLOAT_EQ(KTQ_CustomWeaponPickUp::StayTime(), 9);
+    EXPECT_FALSE(LogTexts(eng::LogLevel::Warning).empty());
+}
+
+TEST_F(PickupTest, UntakenPickupVanishesAfterTheStayTime) {
+    MakeSpawner(behaviourtest::LevelWithStayTime(KTQ_LevelInfo{}.WeaponStayTime));  // 4 s
+    for (bool healthBox : {true, false}) {
+        SCOPED_TRACE(healthBox ? "health box" : "weapon");
+        const double made = world.clock.time;
+        Pickup p = MakePickupOfKind(healthBox, {20, 0, 20});
+        // A weapon's wait begins after its 0.11 s choice.
+        const double end = made + 4 + (healthBox ? 0 : 0.11);
+        while (world.clock.time < end - 0.03) {
+            ASSERT_TRUE(p.object) << "gone early at " << world.clock.time - made;
+            Frames(1);
+        }
+        Frames(3);
+        EXPECT_FALSE(p.object);
+    }
+}
+
+TEST_F(PickupTest, KeyLDrawsAgainButThePickupGoesWhenTheFirstWaitEnds) {
+    MakeSpawner(behaviourtest::LevelWithStayTime(4));
+    const double made = world.clock.time;
+    Pickup p = MakePickupOfKind(false, {20, 0, 20});
+    Seconds(2);
+    world.input.TapKey("L");
+    Seconds(1.5);
+    ASSERT_TRUE(p.object);
+    while (world.clock.time < made + 4.2) Frames(1);
+    EXPECT_FALSE(p.object) << "the first stay-time wait ends it, not the second";
+}
+
+TEST_F(PickupTest, TakenWeaponIsInHandHeldAndEquippedForTheNextLevel) {
+    MakeSpawner(behaviourtest::LevelWithStayTime(30));
+    auto* container = MakeContainer({behaviourtest::LevelWithStayTime(30)});
+    Pickup p = MakePickupOfKind(false, {20, 0, 20});
+    const int w = p.pick->WeaponNumber;
+    ASSERT_GE(w, 2) << "position 1 is in hand";
+    EXPECT_FALSE(rig.weapons[size_t(w)]->haveWeapon);
+    p.object->transform()->SetPosition(rig.object->transform()->position());
+    Frames(2);
+    EXPECT_FALSE(p.object);
+    EXPECT_TRUE(rig.weapons[size_t(w)]->haveWeapon);
+    EXPECT_EQ(rig.set->currentWeapon, w);
+    EXPECT_EQ(container->ListofWeaponEquipted, std::vector<int>{w - 1});
+    EXPECT_EQ(SoundsOf(kPickupClip), 1);
+
+    // The next-level action carries the weapon in hand over as the selected one.
+    auto* manager = world.CreateObject("Manager")->AddComponent<KTQ_GamePlayManager>();
+    manager->KeepCurrentlyweaponToNextLevel();
+    EXPECT_EQ(KTQ_Constants::CurrenlySelectedObject, w - 1);
+}
+
+TEST_F(PickupTest, HealthBoxHealsBelowFullAndVanishesEitherWay) {
+    MakeSpawner(behaviourtest::LevelWithStayTime(30));
+    struct Case {
+        float hitPoints, expected;
+    };
+    for (Case c : {Case{50, 75}, Case{100, 100}}) {
+        SCOPED_TRACE(c.hitPoints);
+        rig.character->hitPoints = c.hitPoints;
+        Pickup p = MakePickupOfKind(true, {20, 0, 20});
+        const int soundsBefore = SoundsOf(kPickupClip);
+        p.object->transform()->SetPosition(rig.object->transform()->position());
+        Frames(2);
+        EXPECT_FALSE(p.object);
+        EXPECT_FLOAT_EQ(rig.character->hitPoints, c.expected);
+        EXPECT_EQ(SoundsOf(kPickupClip), soundsBefore + 1) << "a health box's sound plays at the pickup";
+    }
+}
+
+TEST_F(PickupTest, ColliderOnAnotherLayerPlaysTheSoundAndLeavesThePickup) {
+    MakeSpawner(behaviourtest::LevelWithStayTime(30));
+    Pickup p = MakePickupOfKind(false, {20, 0, 20});
+    world.BeginBatch();
+    auto* stone = world.CreateObject("Stone");
+    stone->transform()->SetPosition({20, 0.5f, 20});
+    stone->AddComponent<eng::SphereCollider>()->radius = 0.2f;
+    stone->AddComponent<eng::Rigidbody>()->useGravity = false;
+    world.EndBatch();
+    Frames(3);
+    EXPECT_TRUE(p.object);
+    EXPECT_EQ(SoundsOf(kPickupClip), 1);
+    EXPECT_EQ(rig.set->currentWeapon, 1);
+}
+
+}  // namespace

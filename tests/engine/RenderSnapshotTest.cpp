@@ -1,0 +1,97 @@
+// The render snapshot the front end draws from: which meshes appear, their world
+// matrices, stable ids across frames, the camera choice and the packed form.
+#include <gtest/gtest.h>
+
+#include "engine/render/Render.h"
+#include "engine/render/RenderSnapshot.h"
+#include "tests/engine/WorldFixture.h"
+
+using namespace eng;
+
+namespace {
+
+struct RenderSnapshotTest : enginetest::WorldTest {
+    MeshRenderer* Mesh(const std::string& name, Vector3 at, Transform* parent = nullptr) {
+        GameObject* go = world.CreateObject(name, parent);
+        go->transform()->SetPosition(at);
+        return go->AddComponent<MeshRenderer>();
+    }
+};
+
+TEST_F(RenderSnapshotTest, OnlyActiveEnabledMeshesAppearWithStableIds) {
+    MeshRenderer* a = Mesh("A", {1, 2, 3});
+    MeshRenderer* b = Mesh("B", {0, 0, 0});
+    MeshRenderer* hidden = Mesh("Hidden", {0, 0, 0});
+    MeshRenderer* off = Mesh("Off", {0, 0, 0});
+    hidden->gameObject()->SetActive(false);
+    off->SetEnabled(false);
+    Frames(1);
+
+    RenderFrame first = TakeRenderSnapshot(world);
+    ASSERT_EQ(first.meshes.size(), 2u);
+    uint32_t idA = first.meshes[0].id, idB = first.meshes[1].id;
+    EXPECT_NE(idA, idB);
+
+    world.Destroy(b->gameObject());
+    Frames(1);
+    MeshRenderer* c = Mesh("C", {0, 0, 0});
+    Frames(1);
+    RenderFrame second = TakeRenderSnapshot(world);
+    ASSERT_EQ(second.meshes.size(), 2u);
+    EXPECT_EQ(second.meshes[0].id, idA);
+    // A new component never takes the id of one that is gone.
+    EXPECT_NE(second.meshes[1].id, idB);
+    EXPECT_NE(second.meshes[1].id, idA);
+    (void)a;
+    (void)c;
+}
+
+TEST_F(RenderSnapshotTest, MatrixCombinesTransformAndSizeAndShapesAreCoded) {
+    GameObject* parent = world.CreateObject("Parent");
+    parent->transform()->SetPosition({10, 0, 0});
+    parent->transform()->SetLocalScale({2, 2, 2});
+    MeshRenderer* m = Mesh("Child", {10, 1, 0}, parent->transform());
+    m->size = {1, 3, 0.5f};
+    m->shape = "Capsule";
+    Frames(1);
+    RenderFrame f = TakeRenderSnapshot(world);
+    ASSERT_EQ(f.meshes.size(), 1u);
+    const RenderMesh& r = f.meshes[0];
+    EXPECT_EQ(r.shape, RenderShape::Capsule);
+    Vector3 top = r.world.MultiplyPoint3x4({0, 0.5f, 0});  // top of the unit box
+    EXPECT_NEAR(top.x, 10, 1e-4);
+    EXPECT_NEAR(top.y, 1 + 0.5f * 3 * 2, 1e-4);
+
+    std::vector<float> packed;
+    PackRenderMeshes(f, packed);
+    ASSERT_EQ(packed.size(), size_t(kPackedMeshFloats));
+    EXPECT_EQ(packed[0], float(r.id));
+    EXPECT_EQ(packed[1], 2.0f);
+    EXPECT_EQ(packed[2 + 13], r.world.m[13]);
+
+    EXPECT_EQ(RenderShapeOf("Teapot"), RenderShape::Box);
+    EXPECT_EQ(RenderShapeOf("Plane"), RenderShape::Plane);
+}
+
+TEST_F(RenderSnapshotTest, MainCameraTagWinsOverTheFirstCamera) {
+    EXPECT_FALSE(TakeRenderSnapshot(world).camera.found);
+    GameObject* first = world.CreateObject("First");
+    first->AddComponent<Camera>()->fieldOfView = 40;
+    Frames(1);
+    EXPECT_EQ(TakeRenderSnapshot(world).camera.fieldOfView, 40);
+
+    GameObject* main = world.CreateObject("Main");
+    main->tag = "MainCamera";
+    main->transform()->SetPosition({0, 5, 0});
+    main->AddComponent<Camera>()->fieldOfView = 70;
+    Frames(1);
+    RenderFrame f = TakeRenderSnapshot(world);
+    EXPECT_TRUE(f.camera.found);
+    EXPECT_EQ(f.camera.fieldOfView, 70);
+    EXPECT_NEAR(f.camera.position.y, 5, 1e-5);
+    nlohmann::json j = RenderSceneJson(f);
+    EXPECT_EQ(j["camera"]["fov"], 70);
+    EXPECT_EQ(j["meshCount"], 0);
+}
+
+}  // namespace

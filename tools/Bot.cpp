@@ -1,0 +1,615 @@
+// See Bot.h. The bot finds what it taps by the wiring the scenes give the
+// buttons (the operation a button's click calls: "SelectLevel", "UseObject",
+// "StartLevel", "NextLevel", "Restart", "SkipVid" ...) and by the screen
+// elements the game shows ("Start", "LevelSelection", "ObjectSelection",
+// "Loading" in "Menu"; "LevelCleared", "RateUs", "LevelFailedFinal",
+// "RevivePannel" in "GamePlay"), so it does not depend on object names.
+#include "tools/Bot.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <set>
+
+#include "core/KTQ_Constants.h"
+#include "core/KTQ_DataContainerFromMenu.h"
+#include "core/KTQ_LevelInfoSaverAndLoader.h"
+#include "engine/Event.h"
+#include "engine/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiQuery.h"
+#include "gameplay/KTQ_GamePlayManager.h"
+#include "hud/KTQ_GUI_Manager.h"
+#include "kits/save/SaveStore.h"
+#include "kits/screens/ScreenElement.h"
+#include "kits/shooter/BodyPart.h"
+#include "kits/shooter/CameraRig.h"
+#include "kits/shooter/Damageable.h"
+#include "kits/shooter/EnemyAgent.h"
+#include "kits/shooter/ShooterWorld.h"
+#include "kits/shooter/Weapon.h"
+#include "kits/shooter/WeaponSet.h"
+#include "kits/weaponrig/WeaponRig.h"
+#include "menu/KTQ_Selectable_Info.h"
+
+namespace ktq {
+
+namespace {
+
+using eng::Button;
+using eng::Component;
+using eng::GameObject;
+using eng::Vector3;
+using eng::World;
+
+constexpr float kRad2Deg = 57.2957795f;
+
+bool Visible(World& w, const char* element, const char* category) {
+    return w.Service<kit::ScreenService>().IsVisible(element, category);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(std::tolower((unsigned char)c));
+    return s;
+}
+
+// The component a wired call reaches, or nullptr.
+Component* CallTarget(const eng::PersistentCall& call) {
+    GameObject* go = call.target.Get();
+    if (!go) return nullptr;
+    for (const auto& c : go->Components())
+        if (c && c->Type().name == call.component) return c.get();
+    return nullptr;
+}
+
+// A designer field of a component by name, as JSON (null when there is none).
+nlohmann::json FieldOf(Component* c, const std::string& name) {
+    if (!c || !c->Type().fields || !c->Type().self) return nullptr;
+    const eng::FieldInfo* f = c->Type().fields->Find(name);
+    if (!f || !f->access || !f->write) return nullptr;
+    return f->write(f->access(c->Type().self(c)));
+}
+
+bool CallsAny(const Button* b, std::initializer_list<const char*> methods) {
+    for (const auto& call : b->onClick.calls)
+        for (const char* m : methods)
+            if (call.method == m) return true;
+    return false;
+}
+
+bool IsBelow(const GameObject* go, const GameObject* root) {
+    for (const eng::Transform* t = go->transform(); t; t = t->parent())
+        if (t->gameObject() == root) return true;
+    return false;
+}
+
+// Interactable buttons on active objects, optionally only those inside a screen.
+std::vector<Button*> Buttons(World& w, const char* element = nullptr, const char* category = nullptr) {
+    std::vector<Button*> out;
+    std::vector<kit::ScreenElement*> roots;
+    if (element) {
+        for (kit::ScreenElement* e : w.Service<kit::ScreenService>().Find(element, category))
+            if (e->IsVisible()) roots.push_back(e);
+        if (roots.empty()) return out;
+    }
+    for (Button* b : w.FindObjectsOfType<Button>()) {
+        if (!b->IsInteractable()) continue;
+        if (element) {
+            bool inside = false;
+            for (auto* r : roots) inside = inside || IsBelow(b->gameObject(), r->gameObject());
+            if (!inside) continue;
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
+// The level number a level button stands for: the field of the component its
+// click reaches, else of a level component on the button's own object.
+int LevelOfButton(const Button* b) {
+    for (const auto& call : b->onClick.calls) {
+        nlohmann::json v = FieldOf(CallTarget(call), "LevelNumber");
+        if (v.is_number_integer()) return v.get<int>();
+    }
+    for (const auto& c : b->gameObject()->Components()) {
+        nlohmann::json v = FieldOf(c.get(), "LevelNumber");
+        if (v.is_number_integer()) return v.get<int>();
+    }
+    return -1;
+}
+
+float YawOf(const Vector3& d) { return std::atan2(d.x, d.z) * kRad2Deg; }
+float PitchOf(const Vector3& d) {
+    float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    return -std::atan2(d.y, flat) * kRad2Deg;
+}
+float WrapAngle(float a) {
+    while (a > 180) a -= 360;
+    while (a < -180) a += 360;
+    return a;
+}
+
+Vector3 CenterOf(const GameObject* go) {
+    if (auto* col = go->GetComponent<eng::Collider>()) return col->bounds().center;
+    return go->transform()->position();
+}
+
+// The head part of an enemy (a body part with a head-shot sound), or nullptr.
+kit::BodyPart* HeadOf(const kit::EnemyAgent* agent) {
+    std::vector<kit::BodyPart*> parts;
+    agent->gameObject()->GetComponentsInChildren<kit::BodyPart>(parts);
+    for (kit::BodyPart* p : parts)
+        if (!p->headShotSound.empty()) return p;
+    return nullptr;
+}
+
+kit::Damageable* CharacterOf(const kit::EnemyAgent* agent) {
+    if (auto* d = agent->GetComponent<kit::Damageable>()) return d;
+    return agent->gameObject()->GetComponentInChildren<kit::Damageable>();
+}
+
+bool Alive(const kit::EnemyAgent* agent) {
+    kit::Damageable* d = CharacterOf(agent);
+    return !d || (!d->dead && d->hitPoints > 0);
+}
+
+// Aim body point of an enemy: its character capsule's middle, else 1 m up.
+Vector3 BodyPoint(const kit::EnemyAgent* agent) {
+    if (auto* cc = agent->GetComponent<eng::CharacterController>()) return cc->bounds().center;
+    return agent->transform()->position() + Vector3(0, 1, 0);
+}
+
+// Whether a shot from `from` towards `to` reaches `agent` (its object or below).
+bool InSight(const Vector3& from, const Vector3& to, const kit::EnemyAgent* agent, const eng::Transform* self,
+             int mask) {
+    Vector3 d = to - from;
+    float dist = d.Magnitude();
+    if (dist < 1e-3f) return true;
+    eng::RaycastHit hit;
+    if (!kit::ShotRaycast(from, d / dist, dist + 2.0f, mask, self, hit)) return false;
+    GameObject* go = hit.gameObject();
+    return go && IsBelow(go, agent->gameObject());
+}
+
+float Sensitivity(const eng::Transform* cam, bool vertical) {
+    if (!cam) return 2;
+    if (auto* cc = cam->gameObject()->GetComponent<kit::CameraControl>()) return std::max(0.01f, cc->sensitivity);
+    if (auto* look = cam->gameObject()->GetComponentInParent<kit::CameraLook>())
+        return std::max(0.01f, vertical ? look->sensitivityY : look->sensitivityX);
+    return 2;
+}
+
+}  // namespace
+
+std::string VisibleScreens(const World& world) {
+    std::set<std::string> names;
+    for (kit::ScreenElement* e : kit::ScreenElements(world))
+        if (e->IsVisible()) names.insert(e->categoryName + "/" + e->elementName);
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+Bot::Bot(BotOptions options) : opt(options), rng(options.seed * 7919 + 17) {
+    opt.skill = std::clamp(opt.skill, 0.0f, 1.0f);
+    opt.levels = std::max(1, opt.levels);
+    opt.attemptsPerLevel = std::max(1, opt.attemptsPerLevel);
+}
+
+std::vector<std::string> Bot::TakeNewNotes() {
+    std::vector<std::string> out(noteLines.begin() + long(notesTaken), noteLines.end());
+    notesTaken = noteLines.size();
+    return out;
+}
+
+int Bot::levelsCleared() const {
+    int n = 0;
+    for (const auto& r : levelResults) n += r.cleared;
+    return n;
+}
+
+int Bot::totalHeadShots() const {
+    int n = 0;
+    for (const auto& r : levelResults) n += r.headShots;
+    return n;
+}
+
+void Bot::Note(std::string text) { noteLines.push_back(std::move(text)); }
+
+void Bot::Fail(World& w, const std::string& why) {
+    w.input.ReleaseAll();
+    st = State::Failed;
+    const auto& scene = w.scenes.GetActiveScene();
+    std::string screens = VisibleScreens(w);
+    failMessage = why + " (scene " + std::to_string(scene.buildIndex) + " '" + scene.name + "', visible screens: " +
+                  (screens.empty() ? "none" : screens) + ")";
+    Note("bot stopped: " + failMessage);
+}
+
+BotLevelResult& Bot::Current() {
+    if (levelResults.empty() || levelResults.back().level != targetLevel) {
+        levelResults.push_back({});
+        levelResults.back().level = targetLevel;
+    }
+    return levelResults.back();
+}
+
+bool Bot::Click(World& w, const std::string& path, const char* why) {
+    double now = w.clock.unscaledTime;
+    nextUiAction = now + 0.3;
+    bool taken = eng::ClickWidget(w, path);
+    Note(std::string(taken ? "tapped " : "tap not taken: ") + path + " (" + why + ")");
+    return taken;
+}
+
+void Bot::Progress(World& w) { lastProgress = w.clock.unscaledTime; }
+
+Bot::State Bot::Step(World& w) {
+    if (st != State::Playing) return st;
+    double now = w.clock.unscaledTime;
+    const eng::SceneInfo& scene = w.scenes.GetActiveScene();
+    if (scene.handle != sceneHandle) {
+        sceneHandle = scene.handle;
+        sceneSince = now;
+        Progress(w);
+        w.input.ReleaseAll();
+        endHandled = false;
+        reviveOpen = false;
+        startClicks = 0;
+        shopBrowse = 0;
+        levelStartGameTime = -1;
+        lastKills = 0;
+        target = nullptr;
+        Note("scene " + std::to_string(scene.buildIndex) + " '" + scene.name + "' active");
+        if (scene.buildIndex > 0 && targetLevel >= 0) {
+            ++attempts;
+            Current();
+        }
+    }
+    std::string screens = VisibleScreens(w);
+    if (screens != lastScreens) {
+        lastScreens = screens;
+        Progress(w);
+    }
+    if (now - lastProgress > opt.stallSeconds) {
+        Fail(w, "no progress for " + std::to_string(int(opt.stallSeconds)) + " s");
+        return st;
+    }
+    if (targetLevel < 0) {
+        kit::SaveStore& store = kit::SaveStore::Current();
+        targetLevel = opt.firstLevel >= 0
+                          ? opt.firstLevel
+                          : store.LoadInt("LAST_UNLOCK_LEVEL", KTQ_Constants::InitiallyUnlockedLevel);
+        Note("playing from level " + std::to_string(targetLevel + 1));
+    }
+    if (scene.buildIndex <= 0) MenuStep(w);
+    else LevelStep(w);
+    return st;
+}
+
+void Bot::MenuStep(World& w) {
+    double now = w.clock.unscaledTime;
+    w.input.ReleaseAll();
+    if (now < nextUiAction || now - sceneSince < 0.5) return;
+    if (Visible(w, "Loading", "Menu")) return;  // the level scene is on its way
+
+    // The menu's level list knows how many levels there are.
+    if (auto* box = KTQ_DataContainerFromMenu::instance.Get()) {
+        int count = int(box->kTQ_LevelInfos.size());
+        if (count > 0 && targetLevel >= count) {
+            Note("level " + std::to_string(targetLevel + 1) + " is past the last level; playing level " +
+                 std::to_string(count) + " again");
+            targetLevel = count - 1;
+        }
+    }
+
+    if (Visible(w, "ObjectSelection", "Menu")) {
+        // The shop: use the weapon shown when it is owned, else look at the next one.
+        for (Button* b : Buttons(w, "ObjectSelection", "Menu"))
+            if (CallsAny(b, {"UseObject"})) {
+                Click(w, eng::PathOf(*b->gameObject()), "use the weapon");
+                return;
+            }
+        if (auto* shop = w.FindObjectOfType<KTQ_Selectable_Info>()) {
+            GameObject* use = shop->UseBtn.Get();
+            if (use && use->activeInHierarchy()) {
+                Button* b = use->GetComponentInChildren<Button>();
+                if (b && b->IsInteractable()) {
+                    Click(w, eng::PathOf(*b->gameObject()), "use the weapon");
+                    return;
+                }
+            }
+        }
+        if (shopBrowse < 12) {
+            for (Button* b : Buttons(w, "ObjectSelection", "Menu"))
+                if (CallsAny(b, {"NextPrivious"})) {
+                    ++shopBrowse;
+                    Click(w, eng::PathOf(*b->gameObject()), "next weapon: the shown one is not owned");
+                    return;
+                }
+        }
+        return;  // nothing usable yet: the stall timer tells if it stays so
+    }
+
+    if (Visible(w, "LevelSelection", "Menu")) {
+        Button* wanted = nullptr;
+        std::vector<Button*> levelButtons;
+        for (Button* b : Buttons(w, "LevelSelection", "Menu")) {
+            int n = LevelOfButton(b);
+            if (n < 0 && !CallsAny(b, {"SelectLevel"})) continue;
+            levelButtons.push_back(b);
+            if (n == targetLevel) wanted = b;
+        }
+        if (wanted) {
+            Click(w, eng::PathOf(*wanted->gameObject()), ("level " + std::to_string(targetLevel + 1)).c_str());
+            return;
+        }
+        // A paged grid: turn the page.
+        for (Button* b : Buttons(w, "LevelSelection", "Menu")) {
+            std::string n = Lower(b->gameObject()->name);
+            if (n.find("next") != std::string::npos || n.find("right") != std::string::npos) {
+                Click(w, eng::PathOf(*b->gameObject()), "next page of levels");
+                return;
+            }
+        }
+        return;
+    }
+
+    if (Visible(w, "Start", "Menu")) {
+        // The start screen: the control that leads to the level list.
+        Button* best = nullptr;
+        int bestScore = -1;
+        for (Button* b : Buttons(w, "Start", "Menu")) {
+            if (CallsAny(b, {"Exit", "RateUs", "OpenURl", "WatchVideoAddCoins", "OpenURL"})) continue;
+            std::string n = Lower(eng::PathOf(*b->gameObject()));
+            int score = 0;
+            for (const auto& call : b->onClick.calls)
+                if (call.arg.is_string() && call.arg.get<std::string>() == "LevelSelection") score += 8;
+            if (n.find("play") != std::string::npos) score += 4;
+            if (n.find("start") != std::string::npos) score += 2;
+            if (n.find("level") != std::string::npos || n.find("mission") != std::string::npos) score += 1;
+            if (score > bestScore) best = b, bestScore = score;
+        }
+        if (best) Click(w, eng::PathOf(*best->gameObject()), "open the level list");
+        return;
+    }
+}
+
+void Bot::FinishLevel(World& w, bool cleared) {
+    BotLevelResult& r = Current();
+    kit::SaveStore& store = kit::SaveStore::Current();
+    r.cleared = r.cleared || cleared;
+    if (cleared) {
+        r.stars[0] = store.LoadBool(KTQ_LevelInfoSaverAndLoader::StarKey(targetLevel, "_FIRST"), false);
+        r.stars[1] = store.LoadBool(KTQ_LevelInfoSaverAndLoader::StarKey(targetLevel, "_SECOND"), false);
+        r.stars[2] = store.LoadBool(KTQ_LevelInfoSaverAndLoader::StarKey(targetLevel, "_THIRD"), false);
+    } else {
+        ++r.deaths;
+    }
+    if (auto* gui = KTQ_GUI_Manager::Instance.Get()) {
+        r.kills = gui->EnemyKilled;
+        if (cleared) r.headShots = gui->HeadShortCount;
+    }
+    r.coinsAfter = store.LoadInt("COINS", KTQ_Constants::InitialCoins);
+    if (cleared)
+        Note("level " + std::to_string(targetLevel + 1) + " cleared in " + std::to_string(int(r.clearSeconds)) +
+             " s: " + std::to_string(r.StarCount()) + " stars, " + std::to_string(r.headShots) + " head shots, " +
+             std::to_string(r.coinsAfter) + " coins");
+    else
+        Note("level " + std::to_string(targetLevel + 1) + " failed (attempt " + std::to_string(attempts) + ")");
+}
+
+void Bot::LevelStep(World& w) {
+    double now = w.clock.unscaledTime;
+    KTQ_GUI_Manager* gui = KTQ_GUI_Manager::Instance.Get();
+    if (gui && gui->EnemyKilled != lastKills) {
+        lastKills = gui->EnemyKilled;
+        Progress(w);
+        if (gui->TotalEnemyToKill > 0 && lastKills >= gui->TotalEnemyToKill && levelStartGameTime >= 0)
+            Current().clearSeconds = w.clock.time - levelStartGameTime;
+    }
+    if (KTQ_GamePlayManager::GameStarted && levelStartGameTime < 0 && !endHandled) {
+        levelStartGameTime = w.clock.time;
+        Progress(w);
+        Note("level " + std::to_string(targetLevel + 1) + " started");
+    }
+
+    bool cleared = Visible(w, "LevelCleared", "GamePlay") || Visible(w, "RateUs", "GamePlay");
+    bool failed = Visible(w, "LevelFailedFinal", "GamePlay");
+    if (cleared || failed) {
+        w.input.ReleaseAll();
+        if (!endHandled) {
+            endHandled = true;
+            FinishLevel(w, cleared);
+            nextUiAction = now + 0.5;
+        }
+        if (now < nextUiAction) return;
+        int finished = 0;
+        for (const auto& r : levelResults) finished += r.cleared || r.deaths >= opt.attemptsPerLevel;
+        bool retry = failed && attempts < opt.attemptsPerLevel;
+        if (!retry && finished >= opt.levels) {
+            st = State::Done;
+            Note("bot done");
+            return;
+        }
+        const char* op = retry ? "Restart" : (cleared ? "NextLevel" : "MainMenu");
+        for (Button* b : Buttons(w))
+            if (CallsAny(b, {op})) {
+                if (Click(w, eng::PathOf(*b->gameObject()), retry ? "try the level again" : "go on")) {
+                    if (cleared) {
+                        ++targetLevel;
+                        attempts = 0;
+                    } else if (!retry) {
+                        ++targetLevel;  // given up on: the menu offers what is unlocked
+                        attempts = 0;
+                    }
+                }
+                return;
+            }
+        if (!retry) {
+            st = State::Done;
+            Note("bot done: no control calls " + std::string(op));
+        }
+        return;
+    }
+
+    if (Visible(w, "RevivePannel", "GamePlay")) {
+        w.input.ReleaseAll();
+        if (!reviveOpen) {
+            reviveOpen = true;
+            ++Current().reviveOffers;
+            Progress(w);
+            nextUiAction = now + 0.4;
+            Note("revive offered");
+            return;
+        }
+        if (now < nextUiAction) return;
+        // Accept about two offers in three (more often the better the player);
+        // fall back to the other answer when the chosen control is not there.
+        float draw = rng.Value();
+        bool accept = draw < 0.45f + 0.3f * opt.skill && now - lastProgress < 8;
+        std::vector<Button*> watch, skip;
+        for (Button* b : Buttons(w, "RevivePannel", "GamePlay")) {
+            std::string n = Lower(b->gameObject()->name);
+            if (CallsAny(b, {"SkipVid", "SkipedButtonpressed"}) || n.find("skip") != std::string::npos)
+                skip.push_back(b);
+            else if (CallsAny(b, {"watchRewardedButtonPressed", "ShowRewarded", "ShowRewardedAds",
+                                  "RewadedWatchedSuccessfully"}) ||
+                     n.find("watch") != std::string::npos || n.find("revive") != std::string::npos)
+                watch.push_back(b);
+        }
+        std::vector<Button*>& first = accept ? watch : skip;
+        std::vector<Button*>& second = accept ? skip : watch;
+        Button* b = !first.empty() ? first[0] : (!second.empty() ? second[0] : nullptr);
+        if (b) {
+            bool isWatch = !watch.empty() && b == watch[0];
+            if (Click(w, eng::PathOf(*b->gameObject()), isWatch ? "watch the ad to revive" : "skip the revive") &&
+                isWatch)
+                ++Current().revivesAccepted;
+            nextUiAction = now + 3.0;  // a rewarded ad takes a moment
+        }
+        return;
+    }
+    reviveOpen = false;
+
+    if (!KTQ_GamePlayManager::GameStarted) {
+        w.input.ReleaseAll();
+        if (now < nextUiAction || now - sceneSince < 0.5) return;
+        for (Button* b : Buttons(w))
+            if (CallsAny(b, {"StartLevel"})) {
+                ++startClicks;
+                Click(w, eng::PathOf(*b->gameObject()), "start the level");
+                nextUiAction = now + 1.0;
+                return;
+            }
+        return;
+    }
+    Combat(w);
+}
+
+void Bot::Combat(World& w) {
+    eng::InputState& in = w.input;
+    double now = w.clock.unscaledTime;
+    kit::ShooterWorld& shooter = w.Service<kit::ShooterWorld>();
+    kit::PlayerCharacter* player = shooter.Player();
+    eng::Transform* cam = shooter.MainCamera();
+    in.SetButton("Fire1", false);
+    in.SetAxis("Mouse X", 0);
+    in.SetAxis("Mouse Y", 0);
+    in.SetAxis("Horizontal", 0);
+    in.SetAxis("Vertical", 0);
+    if (!player || !cam || player->IsDead() || w.clock.timeScale <= 0) return;
+
+    kit::Weapon* weapon = nullptr;
+    if (kit::CameraRig* rig = shooter.MainRig())
+        if (kit::WeaponSet* set = rig->weapons.Get()) weapon = set->CurrentWeapon();
+    const eng::Transform* self = player->transform();
+    while (self->parent()) self = self->parent();
+    int mask = weapon ? weapon->hitMask : ~(1 << kit::kIgnoreRaycastLayer);
+    Vector3 eye = cam->position();
+
+    // Choose the target: keep a live one in sight, else the nearest live enemy in
+    // sight, else the nearest live enemy (to walk to).
+    auto* current = static_cast<kit::EnemyAgent*>(target.Get());
+    if (current && (!Alive(current) || !current->gameObject()->activeInHierarchy())) current = nullptr;
+    bool currentInSight = current && InSight(eye, BodyPoint(current), current, self, mask);
+    if (!currentInSight) {
+        kit::EnemyAgent* bestSeen = nullptr;
+        kit::EnemyAgent* bestAny = nullptr;
+        float dSeen = 1e30f, dAny = 1e30f;
+        for (kit::EnemyAgent* a : w.FindObjectsOfType<kit::EnemyAgent>()) {
+            if (!Alive(a)) continue;
+            float d = (a->transform()->position() - eye).Magnitude();
+            if (d < dAny) dAny = d, bestAny = a;
+            if (d < dSeen && InSight(eye, BodyPoint(a), a, self, mask)) dSeen = d, bestSeen = a;
+        }
+        kit::EnemyAgent* chosen = bestSeen ? bestSeen : (current ? current : bestAny);
+        if (chosen != current) {
+            target = chosen;
+            targetSince = now;
+            float draw = rng.Value();
+            aimHead = draw < 0.15f + 0.5f * opt.skill;
+        }
+        current = chosen;
+        currentInSight = bestSeen && chosen == bestSeen;
+    }
+
+    float frameDt = std::max(1e-4f, w.clock.unscaledDeltaTime > 0 ? w.clock.unscaledDeltaTime : 1.0f / 60);
+    float maxTurn = (150.0f + 650.0f * opt.skill) * frameDt;
+    float sensX = Sensitivity(cam, false), sensY = Sensitivity(cam, true);
+    Vector3 aimDir = weapon ? weapon->transform()->forward() : cam->forward();
+    float yawNow = YawOf(aimDir), pitchNow = PitchOf(aimDir);
+
+    if (!current) {
+        // Between waves: look around slowly.
+        in.SetAxis("Mouse X", 40.0f * frameDt / sensX);
+        in.SetAxis("Mouse Y", PitchOf(aimDir) / sensY * 0.1f);
+        return;
+    }
+
+    kit::BodyPart* head = aimHead ? HeadOf(current) : nullptr;
+    Vector3 point = head ? CenterOf(head->gameObject()) : BodyPoint(current);
+    // Aim noise, larger for a weaker player, drawn anew twice a second.
+    if (now >= targetSince && std::fmod(now, 0.5) < frameDt) {
+        float a = rng.Range(-1.0f, 1.0f), b = rng.Range(-1.0f, 1.0f);
+        aimJitterYaw = a * (1 - opt.skill) * 4.0f;
+        aimJitterPitch = b * (1 - opt.skill) * 2.5f;
+    }
+    Vector3 toTarget = point - eye;
+    float dist = toTarget.Magnitude();
+    float yawWant = YawOf(toTarget) + aimJitterYaw, pitchWant = PitchOf(toTarget) + aimJitterPitch;
+    if (!currentInSight) pitchWant = 0;  // walking: look ahead
+    float errYaw = WrapAngle(yawWant - yawNow), errPitch = pitchWant - pitchNow;
+    in.SetAxis("Mouse X", std::clamp(errYaw, -maxTurn, maxTurn) / sensX);
+    in.SetAxis("Mouse Y", -std::clamp(errPitch, -maxTurn, maxTurn) / sensY);
+
+    // Fire when the aim is on the target and the reaction time has passed.
+    float radius = head ? 0.15f : 0.35f;
+    float tolerance = std::max(0.6f, std::atan2(radius, std::max(dist, 0.5f)) * kRad2Deg);
+    bool onTarget = std::fabs(WrapAngle(YawOf(toTarget) - yawNow)) < tolerance + std::fabs(aimJitterYaw) &&
+                    std::fabs(PitchOf(toTarget) - pitchNow) < tolerance + std::fabs(aimJitterPitch);
+    bool ready = now - targetSince >= 0.1 + (1 - opt.skill) * 0.5;
+    if (currentInSight && onTarget && ready) {
+        bool press = weapon && !weapon->automatic ? (++fireFrame % 2) == 0 : true;
+        in.SetButton("Fire1", press);
+    }
+    if (weapon && !weapon->infiniteAmmo && weapon->bulletsLeft <= 0 && !weapon->reloading) in.TapKey("R");
+
+    // Walk to the enemy when it is far or out of sight; back off when it is close;
+    // side-step now and then.
+    float forward = 0;
+    if (!currentInSight) forward = std::fabs(errYaw) < 45 ? 1.0f : 0.2f;
+    else if (dist > 22) forward = 0.6f;
+    else if (dist < 4) forward = -0.6f;
+    in.SetAxis("Vertical", forward);
+    if (now >= strafeUntil) {
+        float pick = rng.Value();
+        strafe = pick < 0.33f ? -0.7f : (pick < 0.66f ? 0.0f : 0.7f);
+        float len = rng.Range(1.0f, 3.0f);
+        strafeUntil = now + len;
+    }
+    if (currentInSight) in.SetAxis("Horizontal", strafe);
+}
+
+}  // namespace ktq

@@ -1,0 +1,45 @@
+// Scripted runs: a JSON list of steps played against a booted game session,
+// frame by frame, in place of the bot. Steps (one key names the step):
+//   {"wait": 1.5}                     step the world for 1.5 s (unscaled)
+//   {"frames": 10}                    step 10 frames
+//   {"click": "Canvas/Start/Play"}    click the button or toggle at that path
+//   {"toggle": "Canvas/Hud/Auto", "on": false}   click a toggle unless it is already so
+//   {"axis": "Vertical", "value": 1}  hold an input axis at a value (0 lets go)
+//   {"hold": "Fire1"} / {"release": "Fire1"}     an input button
+//   {"holdKey": "W"} / {"releaseKey": "W"} / {"tapKey": "R"}
+//   {"aim": "Enemy"}                  turn the view (through the mouse axes) at the
+//                                     named object, or at an object path with '/'
+//   {"expectText": "Canvas/Coins/Text", "equals": "300"}   ("contains" also works)
+//   {"expectScreen": "Start", "category": "Menu", "visible": true}
+// "click", "toggle", "aim" and the expectations take "within": seconds, how long
+// to keep trying before the step fails (default 0: now). A failing step stops
+// the run with a message naming the step's number and its JSON.
+// Depends on core/GameSession.h, the engine's input and UI query, kits/screens.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameSession.h"
+
+namespace ktq {
+
+struct ScriptStep {
+    int number = 0;  // 1-based, for messages
+    std::string kind;
+    nlohmann::json body;
+};
+
+// Reads and checks a script. False with `error` ("<file>: step 3: ...") on a
+// fault; nothing runs then.
+bool ParseScript(const std::string& text, const std::string& fileName, std::vector<ScriptStep>& steps,
+                 std::string& error);
+
+// Plays the steps. False with `error` naming the failing step; `note` is told of
+// every step as it starts (may be empty).
+bool RunScript(GameSession& session, const std::vector<ScriptStep>& steps, const std::string& fileName,
+               std::string& error, const std::function<void(const std::string&)>& note = {});
+
+}  // namespace ktq

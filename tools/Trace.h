@@ -1,0 +1,48 @@
+// The trace of a run: one JSON line per observable event of the game, in the
+// order the events happen, for comparing runs byte for byte (same data, seed
+// and script give the same trace). Every line carries the frame number and the
+// unscaled time in whole milliseconds, then "type" and the event's own keys:
+//   log        {"level": "info"|"warning"|"error", "text"}
+//   screen     {"element", "category", "visible"}   (checked at the end of each frame)
+//   scene      {"index", "name"}                    (a scene became active)
+//   analytics  {"name", "parameters"}
+//   store      {"key", "valueType", "value"}       (a save store write)
+//   ad         {"event", "kind", "adUnit"}          (requests and delivered callbacks)
+//   sound      {"clip", "source"}                   (a sound started; end of each frame)
+// Depends on core/GameSession.h and the kits it boots.
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameSession.h"
+
+namespace ktq {
+
+class Trace {
+public:
+    // Starts observing the session; every event is handed to `out` as one line
+    // without the newline.
+    Trace(GameSession& session, std::function<void(const std::string& line)> out);
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+
+    // Checks screens and sounds now (also done at the end of every frame).
+    void Poll();
+    int Lines() const { return lines; }
+
+private:
+    void Emit(const char* type, nlohmann::json fields);
+    GameSession& session;
+    std::function<void(const std::string&)> out;
+    std::map<std::pair<std::string, std::string>, bool> screens;
+    int logSink = 0, hook = 0, lines = 0;
+    void* analyticsSink = nullptr;
+    std::function<void(const eng::SceneInfo&)> previousSceneObserver;
+};
+
+}  // namespace ktq
