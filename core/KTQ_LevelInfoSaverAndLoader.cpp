@@ -56,6 +56,9 @@ void KTQ_LevelInfoSaverAndLoader::SaveLevelUnlockStatusAndSaveAnalytics() {
     eng::Log::Info("Data is Saved Scccessfully");
     auto& store = kit::SaveStore::Current();
     int32_t last = store.LoadInt("LAST_UNLOCK_LEVEL", KTQ_Constants::InitiallyUnlockedLevel);
+    // A negative value can only come from a damaged store; the menus open it as the first
+    // level, so clearing that level must move on from there rather than never unlock.
+    if (last < KTQ_Constants::InitiallyUnlockedLevel) last = KTQ_Constants::InitiallyUnlockedLevel;
     if (last == KTQ_Constants::CurrentlySelectedLevel) store.SaveInt("LAST_UNLOCK_LEVEL", SaturatingAdd(last, 1));
     SendLevelEvent("LEVEL_COMPLETED");
 }

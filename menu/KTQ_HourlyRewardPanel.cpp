@@ -1,6 +1,7 @@
 // The hourly-reward panel's claim flow; see KTQ_HourlyRewardPanel.h.
 #include "menu/KTQ_HourlyRewardPanel.h"
 
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "kits/screens/ScreenElement.h"
 #include "kits/tweens/TweenService.h"
@@ -27,6 +28,14 @@ void KTQ_HourlyRewardPanel::Start() {
     timed = std::make_unique<kit::TimedRewards>(std::move(settings), kit::SaveStore::Current(),
                                                 wallClock ? wallClock : &kit::TimedRewards::SystemClock);
     timed->SetOnClaimable([this] { OnClaimable(); });
+    // A click claims only a single reward, or a drawn one with the random flag: say
+    // so when the designer's list leaves nothing to claim.
+    if (rewards.empty())
+        eng::Log::Error("KTQ_HourlyRewardPanel '" + name() + "': no rewards are set, so a claim takes nothing");
+    else if (rewards.size() > 1 && !randomReward)
+        eng::Log::Warning("KTQ_HourlyRewardPanel '" + name() + "': " + std::to_string(rewards.size()) +
+                          " rewards without randomReward, so a claim takes nothing");
+    if (!claimButton.Get()) eng::Log::Error("KTQ_HourlyRewardPanel '" + name() + "': claimButton is not set");
 
     if (eng::Button* button = claimButton.Get()) {
         button->interactable = false;
@@ -69,11 +78,23 @@ void KTQ_HourlyRewardPanel::ClaimClicked() {
 }
 
 void KTQ_HourlyRewardPanel::ClaimReward(int index) {
+    if (!timed) return;
+    // The coins are paid through the menu manager. Without one the claim would be
+    // recorded and the timer restarted with nothing paid, so the reward is left
+    // waiting (and the button tappable) instead.
+    KTQ_MenuManager* menu = KTQ_MenuManager::instance.Get();
+    if (!menu) {
+        eng::Log::Error("KTQ_HourlyRewardPanel '" + name() +
+                        "': no KTQ_MenuManager in the scene to pay the reward; it stays claimable");
+        if (timed->IsClaimable())
+            if (eng::Button* button = claimButton.Get()) button->interactable = true;
+        return;
+    }
     // The kit refuses a claim before the timer has run out (or of an unknown
     // reward); nothing is paid then, so a stray click cannot pay twice.
-    if (!timed || !timed->Claim(index)) return;
+    if (!timed->Claim(index)) return;
     kit::Screens::Show("HourlyReward", "Menu");
-    if (KTQ_MenuManager* menu = KTQ_MenuManager::instance.Get()) menu->AddCoins(kClaimCoins);
+    menu->AddCoins(kClaimCoins);
     pulse.Pause();
     pulse.Rewind();
     const kit::TimedReward& reward = timed->Rewards()[size_t(index)];

@@ -57,6 +57,7 @@ public:
 
     void ClaimClicked();
     // Claims reward `index` through the kit; pays and shows it only when the kit accepts.
+    // Without a menu manager to pay through nothing is claimed (an error is logged).
     void ClaimReward(int index);
 
     kit::TimedRewards* Kit() const { return timed.get(); }

@@ -153,6 +153,15 @@ void KTQ_Selectable_Info::StartNotEnoughMoney() { StartCoroutine(NotEnoughMoney(
 
 eng::Routine KTQ_Selectable_Info::NotEnoughMoney() {
     kit::Screens::Show("Notification", "Menu");
+    ++pendingNotices;
     co_await eng::WaitForSeconds(2.0);
+    --pendingNotices;
     kit::Screens::Hide("Notification", "Menu");
+}
+
+void KTQ_Selectable_Info::OnDisable() {
+    // Deactivating the shop stops its routines, so a notice still waiting for its
+    // 2 s would stay up on whatever screen comes next: it goes with the shop.
+    if (pendingNotices > 0) kit::Screens::Hide("Notification", "Menu");
+    pendingNotices = 0;
 }

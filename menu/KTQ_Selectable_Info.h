@@ -41,6 +41,8 @@ public:
     void YesBuyIt();
     void UseObject();
     eng::Routine NotEnoughMoney();
+    // Hides a not-enough-money notice whose routine the deactivation cuts short.
+    void OnDisable() override;
 
     // "OBJECT_LOCK" + shop index.
     static std::string LockKey(int index);
@@ -75,4 +77,5 @@ private:
     // The running shake of each bar's name label: a new shake first ends the old
     // one, so quick browsing cannot leave a label at a shaken scale.
     std::vector<kit::Tween> nameShakes;
+    int pendingNotices = 0;  // notice routines still waiting to hide "Notification"
 };

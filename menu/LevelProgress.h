@@ -4,7 +4,8 @@
 
 namespace levelprogress {
 
-// "LAST_UNLOCK_LEVEL", with the game's initially unlocked level as its default.
+// "LAST_UNLOCK_LEVEL", with the game's initially unlocked level as its default
+// (also for a damaged, negative value, which is reported in the error log).
 int LastUnlockLevel();
 // The three star flags of a level, through the scene's progress saver (read
 // straight from the store, by the same keys, when the scene has none).

@@ -69,6 +69,12 @@ TEST_F(Progress, ClearingAnEarlierLevelKeepsTheUnlockButStillReports) {
     EXPECT_EQ(Sent(), (Events{{"LEVEL_COMPLETED", "2"}, {"LEVEL_COMPLETED", "5"}}));
 }
 
+TEST_F(Progress, ADamagedNegativeUnlockIsReadAsTheFirstLevel) {
+    store->SaveInt("LAST_UNLOCK_LEVEL", -20);
+    Clear(0, false, false);
+    EXPECT_EQ(store->LoadInt("LAST_UNLOCK_LEVEL", -1), 1);
+}
+
 TEST_F(Progress, EarnedStarsStayWhenALaterPlayMissesThem) {
     Clear(12, true, true);
     EXPECT_TRUE(store->HasKey("LEVEL12_THIRD"));

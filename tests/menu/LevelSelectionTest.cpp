@@ -114,6 +114,21 @@ TEST_F(Grid, FreshInstallOpensOnTheFirstPageWithLevelOneUnlocked) {
     EXPECT_FALSE(store->HasKey("LAST_UNLOCK_LEVEL")) << "level selection writes nothing";
 }
 
+TEST_F(Grid, ADamagedNegativeUnlockIndexOpensLikeAFreshInstall) {
+    // Read as it stands, -20 would number the page from -15 and lock level 1 too.
+    store->SaveInt("LAST_UNLOCK_LEVEL", -20);
+    MakeGrid(15, 40, -1);
+    EXPECT_EQ(eng::Log::Count("Saved progress: \"LAST_UNLOCK_LEVEL\" holds -20, below 0; the level menus "
+                              "treat it as 0",
+                              eng::LogLevel::Error),
+              1)
+        << "reported once, not by every button";
+    EXPECT_EQ(Numbers(), Range(0, 15));
+    EXPECT_TRUE(Unlocked(buttons[0]));
+    EXPECT_TRUE(Locked(buttons[1]));
+    EXPECT_EQ(store->LoadInt("LAST_UNLOCK_LEVEL", 0), -20) << "the saved value is not overwritten";
+}
+
 TEST_F(Grid, PagingWrapsAtBothEnds) {
     struct Case {
         int maxLevels, lastUnlocked, step, L, active;
@@ -151,8 +166,11 @@ TEST_F(Grid, PagingRefreshesLocksAndMovesThePulse) {
     grid->Nextpage(1);  // 30..44: the old pulse is rewound, the button back to its size
     EXPECT_FLOAT_EQ(buttons[2]->transform()->localScale().x, 1);
     EXPECT_TRUE(Pulsing().empty());
-    for (auto* b : buttons)
-        if (b->gameObject()->activeSelf()) EXPECT_TRUE(Locked(b)) << b->LevelNumber;
+    for (auto* b : buttons) {
+        if (b->gameObject()->activeSelf()) {
+            EXPECT_TRUE(Locked(b)) << b->LevelNumber;
+        }
+    }
     // Paging back and forth keeps one pulse per button at most, not a pile of paused ones.
     size_t before = tweens.ActiveCount();
     for (int i = 0; i < 10; ++i) grid->Nextpage(1);

@@ -179,6 +179,12 @@ TEST_F(Menu, RateUsLinksTheStorePageOfThisAppAndExitQuits) {
     EXPECT_EQ(app.OpenedURLs().size(), 2u);
     m->OpenURl("https://example.org/news");
     EXPECT_TRUE(Opened("https://example.org/news"));
+    m->OpenURl("market://details?id=com.ktq.other");
+    EXPECT_TRUE(Opened("market://details?id=com.ktq.other"));
+    for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "intent://x#Intent;end"}) {
+        m->OpenURl(refused);
+        EXPECT_FALSE(Opened(refused)) << refused;
+    }
     EXPECT_FALSE(app.QuitRequested());
     m->Exit();
     EXPECT_TRUE(app.QuitRequested());
@@ -210,9 +216,10 @@ struct Hourly : Menu {
     eng::Text* won = nullptr;
     eng::Image* picture = nullptr;
 
-    KTQ_HourlyRewardPanel* MakePanel(std::vector<HourlyRewardItem> rewards, bool random = false) {
+    KTQ_HourlyRewardPanel* MakePanel(std::vector<HourlyRewardItem> rewards, bool random = false,
+                                     bool withMenu = true) {
         MenuScreens();
-        MakeMenu();
+        if (withMenu) MakeMenu();
         KTQ_HourlyRewardPanel* p = nullptr;
         Batch([&] {
             claim = Obj("Claim")->AddComponent<eng::Button>();
@@ -240,11 +247,14 @@ TEST_F(Hourly, ReadyRewardPulsesAndItsClaimPaysExactlyOneHundred) {
     EXPECT_FALSE(claim->interactable);
     EXPECT_FALSE(p->Pulse().IsPlaying());
     EXPECT_EQ(info->text, "01:00:00");
+    claim->gameObject()->SetActive(false);  // hidden while nothing waits
     now += 3599;
     Frames(1);
     EXPECT_FALSE(claim->interactable) << "one second early";
+    EXPECT_FALSE(claim->gameObject()->activeSelf());
     now += 1;
     Frames(1);
+    EXPECT_TRUE(claim->gameObject()->activeSelf()) << "a ready reward brings the button back";
     EXPECT_TRUE(claim->interactable);
     EXPECT_EQ(info->text, "Reward Ready!");
     EXPECT_TRUE(p->Pulse().IsPlaying());
@@ -270,6 +280,9 @@ TEST_F(Hourly, ReadyRewardPulsesAndItsClaimPaysExactlyOneHundred) {
 TEST_F(Hourly, SeveralRewardsClaimOnlyWithTheRandomFlag) {
     std::vector<HourlyRewardItem> two = {{0, "Gems", {}}, {0, "Gems", {}}};
     KTQ_HourlyRewardPanel* p = MakePanel(two);
+    EXPECT_TRUE(eng::Log::Contains(
+        "KTQ_HourlyRewardPanel 'HourlyPanel': 2 rewards without randomReward, so a claim takes nothing",
+        eng::LogLevel::Warning));
     now += 3600;
     Frames(1);
     claim->Click();
@@ -282,4 +295,18 @@ TEST_F(Hourly, SeveralRewardsClaimOnlyWithTheRandomFlag) {
     claim->Click();
     EXPECT_EQ(Coins(), 400);
     EXPECT_EQ(won->text, "You got Gems!") << "no amount: the unit alone";
+}
+
+TEST_F(Hourly, WithoutAMenuManagerTheRewardIsNotClaimedAway) {
+    KTQ_HourlyRewardPanel* p = MakePanel({{50, "Coins", {}}}, false, /*withMenu=*/false);
+    now += 3600;
+    Frames(1);
+    EXPECT_TRUE(claim->Click());
+    EXPECT_TRUE(eng::Log::Contains(
+        "KTQ_HourlyRewardPanel 'HourlyPanel': no KTQ_MenuManager in the scene to pay the reward; it stays claimable",
+        eng::LogLevel::Error));
+    EXPECT_EQ(p->Kit()->Claims(), 0);
+    EXPECT_TRUE(p->Kit()->IsClaimable());
+    EXPECT_TRUE(claim->interactable) << "the reward can still be taken";
+    EXPECT_FALSE(Visible("HourlyReward"));
 }

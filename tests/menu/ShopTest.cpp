@@ -210,6 +210,21 @@ TEST_F(Shop, TwoQuickBuysWithoutMoneyEachHideTheirNoticeAfterTwoSeconds) {
     EXPECT_FALSE(Visible("Notification")) << "so does the second, 2 s after its own show";
 }
 
+TEST_F(Shop, LeavingTheShopTakesAWaitingNoticeWithIt) {
+    MakeShop();
+    Frames(1);
+    ShowWeapon(4);
+    shop->BuyObject();
+    Seconds(1);
+    shop->gameObject()->SetActive(false);  // the shop screen goes before the notice's 2 s are up
+    EXPECT_FALSE(Visible("Notification"));
+    Seconds(2);
+    shop->gameObject()->SetActive(true);
+    kit::Screens::Show("Notification", "Menu");  // shown by something else: the shop leaves it alone
+    shop->gameObject()->SetActive(false);
+    EXPECT_TRUE(Visible("Notification"));
+}
+
 TEST_F(Shop, AnOwnedWeaponIsNotChargedAgain) {
     store->SaveInt("COINS", 1000);
     MakeShop();

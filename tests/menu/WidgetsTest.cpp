@@ -94,7 +94,9 @@ TEST_F(Widgets, StarRowLightsTheTappedStarsAndOpensTheStoreFromFour) {
         row->StarClicked(c.j);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(stars[size_t(i)]->Enabled(), i < c.lit) << "j " << c.j << " star " << i;
         EXPECT_EQ(app.OpenedURLs().size(), opened + (c.opens ? 1 : 0)) << "j " << c.j;
-        if (c.opens) EXPECT_EQ(app.OpenedURLs().back(), page);
+        if (c.opens) {
+            EXPECT_EQ(app.OpenedURLs().back(), page);
+        }
         row->RateUs();
         EXPECT_EQ(app.OpenedURLs().back(), page) << "the rate button opens the page whatever was tapped";
     }
