@@ -87,12 +87,15 @@ eng::Routine KTQ_CustomWeaponPickUp::StartRoutine() {
 }
 
 void KTQ_CustomWeaponPickUp::OnTriggerEnter(eng::Collider* other) {
-    if (other && other->gameObject()->layer == kPickupLayer) {
+    // A weapon pickup has no content during its first 0.11 s (WeaponNumber still 0). Handing
+    // that over would select the bare hands and equip weapon -1 for the next level, so the
+    // player's entry is ignored then and the pickup stays to be taken once it shows a weapon.
+    const bool chosen = isHealthBox || WeaponNumber >= 1;
+    if (other && other->gameObject()->layer == kPickupLayer && chosen) {
         if (isHealthBox) {
             kit::PlayerCharacter* player = PlayerCharacter();
             if (player && player->hitPoints < player->maximumHitPoints) player->Heal(float(healthToAdd), false);
-        } else if (WeaponNumber >= 1) {
-            // Before the content is chosen (the first 0.11 s) there is no weapon to give.
+        } else {
             if (kit::WeaponSet* weapons = PlayerWeaponSet()) {
                 weapons->SetHeld(WeaponNumber, true);
                 weapons->StartSelectWeapon(WeaponNumber);

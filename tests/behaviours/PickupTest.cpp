@@ -6,7 +6,9 @@
 #include <map>
 
 #include "core/KTQ_Constants.h"
+#include "core/RegisterGame.h"
 #include "engine/Random.h"
+#include "engine/data/DataLoader.h"
 #include "gameplay/KTQ_CustomWeaponPickUp.h"
 #include "gameplay/KTQ_GamePlayManager.h"
 #include "tests/behaviours/BehaviourFixture.h"
@@ -59,14 +61,17 @@ struct PickupTest : behaviourtest::BehaviourTest {
     }
     // A pickup whose first draw makes it a health box (or a weapon): the generator is
     // seeded so that the start routine's first draw gives that kind.
-    Pickup MakePickupOfKind(bool healthBox, const eng::Vector3& pos) {
+    static void SeedFirstDraw(bool healthBox) {
         for (uint64_t seed = 1;; ++seed) {
             eng::Rng preview(seed);
             if ((preview.Range(0, 5) == 0) == healthBox) {
                 eng::Random::InitState(seed);
-                break;
+                return;
             }
         }
+    }
+    Pickup MakePickupOfKind(bool healthBox, const eng::Vector3& pos) {
+        SeedFirstDraw(healthBox);
         Pickup p = MakePickup(pos);
         Frames(8);  // start, 0.11 s for a weapon's choice
         EXPECT_EQ(p.pick->isHealthBox, healthBox);
@@ -142,6 +147,7 @@ TEST_F(PickupTest, KeyLDrawsAgainButThePickupGoesWhenTheFirstWaitEnds) {
 TEST_F(PickupTest, TakenWeaponIsInHandHeldAndEquippedForTheNextLevel) {
     MakeSpawner(behaviourtest::LevelWithStayTime(30));
     auto* container = MakeContainer({behaviourtest::LevelWithStayTime(30)});
+    HoldInHand(1);
     Pickup p = MakePickupOfKind(false, {20, 0, 20});
     const int w = p.pick->WeaponNumber;
     ASSERT_GE(w, 2) << "position 1 is in hand";
@@ -180,7 +186,10 @@ TEST_F(PickupTest, HealthBoxHealsBelowFullAndVanishesEitherWay) {
 
 TEST_F(PickupTest, ColliderOnAnotherLayerPlaysTheSoundAndLeavesThePickup) {
     MakeSpawner(behaviourtest::LevelWithStayTime(30));
+    auto* container = MakeContainer({behaviourtest::LevelWithStayTime(30)});
+    HoldInHand(1);
     Pickup p = MakePickupOfKind(false, {20, 0, 20});
+    const int w = p.pick->WeaponNumber;
     world.BeginBatch();
     auto* stone = world.CreateObject("Stone");
     stone->transform()->SetPosition({20, 0.5f, 20});
@@ -191,6 +200,80 @@ TEST_F(PickupTest, ColliderOnAnotherLayerPlaysTheSoundAndLeavesThePickup) {
     EXPECT_TRUE(p.object);
     EXPECT_EQ(SoundsOf(kPickupClip), 1);
     EXPECT_EQ(rig.set->currentWeapon, 1);
+    EXPECT_FALSE(rig.weapons[size_t(w)]->haveWeapon);
+    EXPECT_TRUE(container->ListofWeaponEquipted.empty());
+}
+
+// The weapon is chosen 0.11 s after the pickup starts; a player already standing on it
+// (an enemy killed at point-blank range) must not be handed the hands or an equipped -1,
+// and the pickup stays to be taken once it shows a weapon.
+TEST_F(PickupTest, PlayerOnThePickupBeforeItsWeaponIsChosenGetsNothingYet) {
+    MakeSpawner(behaviourtest::LevelWithStayTime(30));
+    auto* container = MakeContainer({behaviourtest::LevelWithStayTime(30)});
+    HoldInHand(1);
+    SeedFirstDraw(false);
+    Pickup p = MakePickup(rig.object->transform()->position());
+    Frames(2);
+    ASSERT_EQ(p.pick->WeaponNumber, 0) << "still choosing";
+    EXPECT_EQ(SoundsOf(kPickupClip), 1) << "the entry was seen";
+    EXPECT_TRUE(p.object);
+    EXPECT_EQ(rig.set->currentWeapon, 1);
+    EXPECT_TRUE(container->ListofWeaponEquipted.empty());
+
+    Frames(8);  // the weapon is shown; walking off and on again takes it
+    const int w = p.pick->WeaponNumber;
+    ASSERT_GE(w, 2);
+    rig.object->transform()->SetPosition({10, 0, 10});
+    Frames(2);
+    rig.object->transform()->SetPosition(p.object->transform()->position());
+    Frames(2);
+    EXPECT_FALSE(p.object);
+    EXPECT_EQ(rig.set->currentWeapon, w);
+    EXPECT_EQ(container->ListofWeaponEquipted, std::vector<int>{w - 1});
+}
+
+// The gameplay manager instantiates the pickup from its template: each copy shows a model
+// of its own and leaves the template as authored.
+TEST_F(PickupTest, CopiesOfTheTemplateShowTheirOwnModels) {
+    RegisterGameTypes();
+    auto files = std::make_shared<eng::MemorySource>();
+    files->Put("audio/pickup.wav", "RIFF");
+    files->Put("templates/pickup.json", R"({
+      "id": "pickup", "name": "PickUp",
+      "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 1},
+                     {"type": "KTQ_CustomWeaponPickUp", "HealthBox": "#health", "healthToAdd": 250,
+                      "pickupSound": "audio/pickup.wav", "AllWeapons": ["#w1", "#w2", "#w3", "#w4", "#w5"]}],
+      "children": [{"id": "health", "name": "HealthBox", "active": false}, {"id": "w1", "name": "W1"},
+                   {"id": "w2", "name": "W2"}, {"id": "w3", "name": "W3"}, {"id": "w4", "name": "W4"},
+                   {"id": "w5", "name": "W5"}]
+    })");
+    eng::DataLoader loader(world, files);
+    eng::GameObject* tpl = loader.LoadTemplate("templates/pickup.json");
+    ASSERT_NE(tpl, nullptr) << (loader.Faults().empty() ? "" : loader.Faults()[0].message);
+    MakeSpawner(behaviourtest::LevelWithStayTime(30));
+    HoldInHand(1);
+    std::vector<KTQ_CustomWeaponPickUp*> copies;
+    for (int i = 0; i < 2; ++i) {
+        SeedFirstDraw(false);
+        eng::GameObject* copy = world.Instantiate(tpl, {10.0f * float(i + 1), 0, 0}, eng::Quaternion::Identity());
+        copies.push_back(copy->GetComponent<KTQ_CustomWeaponPickUp>());
+        ASSERT_NE(copies.back(), nullptr);
+        EXPECT_EQ(copies.back()->healthToAdd, 250);
+        Frames(8);
+    }
+    for (KTQ_CustomWeaponPickUp* pick : copies) {
+        ASSERT_EQ(pick->AllWeapons.size(), 5u);
+        ASSERT_GE(pick->WeaponNumber, 2);
+        for (int k = 0; k < 5; ++k) {
+            eng::GameObject* model = pick->AllWeapons[size_t(k)].Get();
+            ASSERT_NE(model, nullptr);
+            EXPECT_EQ(model->transform()->parent(), pick->transform()) << "the copy's own model";
+            EXPECT_EQ(model->activeSelf(), k + 1 == pick->WeaponNumber);
+        }
+        EXPECT_EQ(pick->myTransform.Get(), pick->transform());
+    }
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_TRUE(tpl->transform()->Find("W" + std::to_string(k))->gameObject()->activeSelf()) << "template untouched";
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // running only forward, input switched off, ladders, hurt sounds and death.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/RegisterGame.h"
 #include "engine/animator/Animator.h"
+#include "engine/data/DataLoader.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/playercontroller.h"
@@ -130,30 +134,38 @@ TEST_F(ControllerTest, RegenerationRunsBelowTheMaximumWithoutClamp) {
     EXPECT_FLOAT_EQ(pc->hitpoints, 1001);
 }
 
+// The capsule reports grounded only after its first move, so the very first frame counts
+// as airborne too: the first jump waits the interval after it as well (and never comes
+// before 1.2 s).
 TEST_F(ControllerTest, HeldJumpWaitsTheIntervalAfterTheLastAirborneFrame) {
     MakeController({0, 0, 0});
     world.input.SetButton("Jump", true);
-    std::vector<double> jumps;
+    std::vector<double> jumps, lastAirborneBefore;
     double lastAirborne = -1;
-    double nextjumpAfterFirstLanding = -1;
-    for (int i = 0; i < 250 && jumps.size() < 2; ++i) {
+    for (int i = 0; i < 300 && jumps.size() < 2; ++i) {
         const int before = OneShots(moveSrc, "audio/jump.wav");
         const bool wasAirborne = !cc->isGrounded();
         Frames(1);
-        if (wasAirborne) lastAirborne = world.clock.time;
-        if (OneShots(moveSrc, "audio/jump.wav") > before) {
+        if (wasAirborne) {
+            lastAirborne = world.clock.time;
+            EXPECT_NEAR(pc->nextjump, lastAirborne + 1.5, 1e-4) << "each airborne frame pushes the next jump";
+        } else if (OneShots(moveSrc, "audio/jump.wav") > before) {
             jumps.push_back(world.clock.time);
-            if (jumps.size() == 2) break;
+            lastAirborneBefore.push_back(lastAirborne);
+            EXPECT_TRUE(weaponAnim->GetBool("jump"));
+        } else {
+            EXPECT_FALSE(weaponAnim->GetBool("jump")) << "a grounded frame without a jump clears it";
         }
-        if (jumps.size() == 1 && cc->isGrounded() && nextjumpAfterFirstLanding < 0 && lastAirborne > jumps[0])
-            nextjumpAfterFirstLanding = pc->nextjump;
     }
     ASSERT_EQ(jumps.size(), 2u);
     EXPECT_GT(jumps[0], 1.2);
-    EXPECT_LT(jumps[0], 1.3);
-    EXPECT_NEAR(nextjumpAfterFirstLanding, lastAirborne + 1.5, 1e-4);
-    EXPECT_GT(jumps[1], nextjumpAfterFirstLanding);
-    EXPECT_LT(jumps[1], nextjumpAfterFirstLanding + 0.05);
+    EXPECT_GT(lastAirborneBefore[1], jumps[0]) << "the first jump left the ground";
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        // The first frame whose time is strictly past the last airborne frame + 1.5 s.
+        EXPECT_GT(jumps[k], lastAirborneBefore[k] + 1.5);
+        EXPECT_LT(jumps[k], lastAirborneBefore[k] + 1.5 + 0.03);
+    }
     EXPECT_GT(jumps[1] - jumps[0], 1.5 + 0.1) << "counted from the landing, not from the previous jump";
     // The take-off plays the jump clip on the second source too.
     EXPECT_EQ(OneShots(src2, "audio/jump.wav"), 2);
@@ -174,6 +186,9 @@ TEST_F(ControllerTest, CrouchNeedsHeadRoomBothWays) {
         EXPECT_EQ(pc->crouching, c.expectCrouched);
         EXPECT_FLOAT_EQ(cc->height, c.expectCrouched ? 1 : 2);
         EXPECT_FLOAT_EQ(cc->center.y, c.expectCrouched ? 0.5f : 1);
+        Seconds(2);
+        EXPECT_NEAR(camera->transform()->localPosition().y, c.expectCrouched ? 0.9f : 1.75f, 1e-3f)
+            << "the camera eases to the posture's height";
         world.DestroyImmediate(player);
         if (ceiling) world.DestroyImmediate(ceiling);
     }
@@ -199,35 +214,77 @@ TEST_F(ControllerTest, RunsOnlyForwardAndNeverWhileCrouching) {
     }
 }
 
+TEST_F(ControllerTest, MovementLoopFollowsTheGaitAndPausesAtRest) {
+    MakeController({0, 0, 0});
+    struct Step {
+        float v;
+        bool fire2;
+        const char* clip;
+        bool playing;
+    };
+    for (Step st : {Step{1, false, "audio/walk.wav", true}, Step{1, true, "audio/run.wav", true},
+                    Step{1, false, "audio/walk.wav", true}, Step{0, false, "audio/walk.wav", false}}) {
+        SCOPED_TRACE(testing::Message() << "v " << st.v << " fire2 " << st.fire2);
+        world.input.SetAxis("Vertical", st.v);
+        world.input.SetButton("Fire2", st.fire2);
+        Frames(10);
+        EXPECT_EQ(moveSrc->clip.path, st.clip);
+        EXPECT_EQ(moveSrc->isPlaying(), st.playing);
+        if (st.playing) EXPECT_TRUE(moveSrc->loop);
+    }
+}
+
 TEST_F(ControllerTest, WithoutInputResponseItStillFallsAndJumpsButNeverMovesAcross) {
     MakeController({0, 1, 0});
     pc->respondstoInput = false;
     world.input.SetAxis("Vertical", 1);
-    Seconds(1.5);
+    Seconds(0.5);
     EXPECT_TRUE(cc->isGrounded());
     EXPECT_NEAR(player->transform()->position().y, 0, 0.05f);
     world.input.SetButton("Jump", true);
-    Frames(3);
-    EXPECT_GT(player->transform()->position().y, 0.05f);
-    EXPECT_FLOAT_EQ(player->transform()->position().x, 0);
-    EXPECT_FLOAT_EQ(player->transform()->position().z, 0);
+    // The fall pushed the next jump to 1.5 s after landing; a jump of speed 2 against
+    // gravity 20 rises 0.1.
+    float highest = 0;
+    for (int i = 0; i < 100; ++i) {
+        Frames(1);
+        highest = std::max(highest, player->transform()->position().y);
+        ASSERT_FLOAT_EQ(player->transform()->position().x, 0);
+        ASSERT_FLOAT_EQ(player->transform()->position().z, 0);
+    }
+    EXPECT_GT(highest, 0.07f);
 }
 
+// A ladder volume keeps the ladder point level with the player on the ladder's line (here
+// 0.5 in front): the controller climbs along the axis and is pulled onto the line.
 TEST_F(ControllerTest, LadderPullsUpTheClimbAxisAndDrivesTheRig) {
     MakeController({0, 0.5f, 0});
     pc->climbladder = true;
     pc->climbdirection = {0, 1, 0};
     pc->ladderforward = {0, 0, -1};
-    pc->ladderposition = {0, 0.5f, 0};
+    auto followLadder = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            pc->ladderposition = {0, player->transform()->position().y, 0.5f};
+            Frames(1);
+        }
+    };
     world.input.SetAxis("Vertical", 1);
-    Frames(1);
+    followLadder(1);
     EXPECT_TRUE(inventory->hideWeapons);
     EXPECT_TRUE(turn->climbing);
     EXPECT_EQ(turn->ladderForward, eng::Vector3(0, 0, -1));
     const float y0 = player->transform()->position().y;
-    Frames(25);  // 0.5 s at climbspeed 2
-    EXPECT_NEAR(player->transform()->position().y - y0, 1.0f, 0.1f);
+    followLadder(25);  // 0.5 s at climbspeed 2
+    EXPECT_NEAR(player->transform()->position().y - y0, 1.0f, 0.05f);
+    EXPECT_NEAR(player->transform()->position().z, 0.5f, 0.05f) << "pulled onto the ladder";
     EXPECT_FLOAT_EQ(pc->airTime, 0);
+
+    // Without the climb input the pull alone holds the player at the ladder point.
+    world.input.SetAxis("Vertical", 0);
+    pc->ladderposition = player->transform()->position();
+    const eng::Vector3 held = player->transform()->position();
+    Frames(10);
+    EXPECT_LT(eng::Vector3::Distance(player->transform()->position(), held), 0.1f);
+
     pc->climbladder = false;
     Frames(1);
     EXPECT_FALSE(inventory->hideWeapons);
@@ -248,15 +305,23 @@ TEST_F(ControllerTest, HurtSoundNeverRepeatsAndDamageLandsWithFewClips) {
         last = src2->clip.path;
     }
     EXPECT_FLOAT_EQ(pc->hitpoints, 1000 - 60);
-    EXPECT_FLOAT_EQ(look->recoil, 1) << "dorecoil with damage / 3";
+    look->recoil = 0;
+    pc->Damage(6);
+    EXPECT_FLOAT_EQ(look->recoil, 2) << "dorecoil with damage / 3";
 
-    for (size_t clips : {size_t(0), size_t(1)}) {
-        pc->hurtsounds.resize(clips);
+    struct Case {
+        std::vector<eng::AudioClip> clips;
+        const char* played;
+    };
+    for (const Case& c : {Case{{}, ""}, Case{{{"audio/only.wav", 0.1f}}, "audio/only.wav"}}) {
+        SCOPED_TRACE(c.clips.size());
+        src2->clip = {};
+        pc->hurtsounds = c.clips;
         const float before = pc->hitpoints;
         pc->Damage(10);
-        EXPECT_FLOAT_EQ(pc->hitpoints, before - 10) << clips << " clip(s)";
+        EXPECT_FLOAT_EQ(pc->hitpoints, before - 10);
+        EXPECT_EQ(src2->clip.path, c.played) << "a single clip plays every time";
     }
-    EXPECT_EQ(src2->clip.path, "audio/h2.wav") << "a single clip plays every time";
 }
 
 TEST_F(ControllerTest, DeathLeavesACorpseInThePlayersPlace) {
@@ -275,6 +340,49 @@ TEST_F(ControllerTest, DeathLeavesACorpseInThePlayersPlace) {
             EXPECT_NEAR(eng::Vector3::Distance(o->transform()->position(), {3, 0, 4}), 0, 0.05f);
         }
     EXPECT_EQ(corpses, 1);
+}
+
+// The player rig as a scene writes it: settings load by their names, the rest keeps the
+// constructor defaults, and wake-up takes the animators and rig components it names.
+TEST_F(ControllerTest, PlayerFromSceneDataWakesWithItsParts) {
+    RegisterGameTypes();
+    auto files = std::make_shared<eng::MemorySource>();
+    for (const char* clip : {"audio/h1.wav", "audio/h2.wav"}) files->Put(clip, "RIFF");
+    files->Put("templates/player.json", R"({
+      "id": "player", "name": "Player", "layer": 11,
+      "components": [{"type": "CharacterController", "center": [0, 1, 0], "height": 2, "radius": 0.4},
+                     {"type": "BodyTurn"}, {"type": "WeaponInventory"},
+                     {"type": "playercontroller", "falldamage": 5, "runspeed": 9, "weaponroot": "#weapons",
+                      "head": "#head", "recoilCamera": "#camera", "mycamera": "#camera",
+                      "hurtsounds": ["audio/h1.wav", "audio/h2.wav"]}],
+      "children": [{"id": "camera", "name": "Main Camera", "tag": "MainCamera", "position": [0, 1.75, 0],
+                    "components": [{"type": "CameraLook"}],
+                    "children": [{"id": "weapons", "name": "Weapons", "components": [{"type": "Animator"}]}]},
+                   {"id": "head", "name": "Head", "components": [{"type": "Animator"}]}]
+    })");
+    eng::DataLoader loader(world, files);
+    eng::GameObject* tpl = loader.LoadTemplate("templates/player.json");
+    ASSERT_NE(tpl, nullptr) << (loader.Faults().empty() ? "" : loader.Faults()[0].message);
+    eng::GameObject* p = world.Instantiate(tpl, {0, 0, 0}, eng::Quaternion::Identity());
+    auto* loaded = p->GetComponent<playercontroller>();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FLOAT_EQ(loaded->falldamage, 5);
+    EXPECT_FLOAT_EQ(loaded->runspeed, 9);
+    EXPECT_FLOAT_EQ(loaded->jumpHeight, 2);
+    EXPECT_FLOAT_EQ(loaded->nextjump, 1.2f);
+    EXPECT_EQ(loaded->hurtsounds.size(), 2u);
+    EXPECT_NE(loaded->reference.Get(), nullptr);
+    EXPECT_EQ(loaded->controller.Get(), p->GetComponent<eng::CharacterController>());
+    EXPECT_EQ(loaded->rotatescript.Get(), p->GetComponent<kit::BodyTurn>());
+    EXPECT_EQ(loaded->inventory.Get(), p->GetComponent<kit::WeaponInventory>());
+    ASSERT_NE(loaded->weaponanimator.Get(), nullptr);
+    ASSERT_NE(loaded->headanimator.Get(), nullptr);
+    EXPECT_NE(loaded->weaponanimator.Get(), loaded->headanimator.Get());
+    Frames(30);
+    EXPECT_TRUE(loaded->weaponanimator->GetBool("grounded"));
+    EXPECT_TRUE(loaded->headanimator->GetBool("grounded"));
+    loaded->Damage(30);
+    EXPECT_FLOAT_EQ(p->transform()->Find("Main Camera")->gameObject()->GetComponent<kit::CameraLook>()->recoil, 10);
 }
 
 }  // namespace
