@@ -20,3 +20,19 @@ public:
 // bound to the receiver's life: once it is destroyed they do nothing. A null sensor or a
 // receiver without the interface connects nothing and answers false.
 bool ConnectSensorDetection(eng::Component* receiver, kit::RangeSensor* sensor);
+
+// A flag of one component instance that a copy does not inherit. Instantiating a live
+// object copies its components, but not the code listeners of their sensors; a copy that
+// took over "already connected" (or "death already booked") would stay deaf (or never
+// count). Copies therefore start false.
+struct InstanceFlag {
+    bool value = false;
+    InstanceFlag() = default;
+    InstanceFlag(const InstanceFlag&) {}
+    InstanceFlag& operator=(const InstanceFlag&) { return *this; }
+    InstanceFlag& operator=(bool v) {
+        value = v;
+        return *this;
+    }
+    operator bool() const { return value; }
+};

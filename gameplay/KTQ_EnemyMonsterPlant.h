@@ -36,5 +36,5 @@ public:
 
 private:
     void ConnectSensor();
-    bool sensorConnected = false;
+    InstanceFlag sensorConnected;
 };

@@ -35,43 +35,41 @@ void KTQ_NPC_AI::Start() {
 }
 
 eng::Routine KTQ_NPC_AI::TakeRouteAndTuning() {
-    // Without a spawner yet the enemy waits; with one it takes its route and tuning at
-    // once, before anything can hurt it (a later copy would overwrite its damage).
+    // Without a spawner yet the enemy waits; with one it takes its tuning at once, before
+    // anything can hurt it (a later copy would overwrite its damage).
     if (!KTQ_NPC_Spawning_System::instance)
         co_await eng::WaitUntil([] { return bool(KTQ_NPC_Spawning_System::instance); });
-    KTQ_NPC_Spawning_System* spawner = KTQ_NPC_Spawning_System::instance.Get();
     auto* agent = GetComponent<kit::EnemyAgent>();
 
-    const auto& routes = spawner->wayPointGroup;
-    if (routes.empty()) {
-        eng::Log::Warning("KTQ_NPC_AI on '" + gameObject()->name + "': no patrol route is registered");
-    } else {
-        const int pick = eng::Random::Range(0, int(routes.size()));
-        WaypointGroup = routes[size_t(pick)];
-        kit::WaypointGroup* route = WaypointGroup.Get();
+    if (KTQ_GamePlayManager* manager = KTQ_GamePlayManager::instance.Get()) {
+        if (auto* damage = GetComponent<kit::Damageable>()) damage->hitPoints = float(manager->EnemyHealth);
         if (agent) {
-            agent->waypointGroup = route;
-            // Waypoint 0 is never the first one visited.
-            const int n = route ? route->Count() : 0;
-            if (n >= 2) {
-                const int first = eng::Random::Range(1, n);
-                agent->firstWaypoint = first;
-            }
+            agent->shootRange = float(manager->ShootRange);
+            agent->attackRange = float(manager->AttackRange);
+            agent->listenRange = float(manager->AttackRange);
         }
+        if (auto* attack = GetComponent<kit::EnemyAttack>()) attack->damage = float(manager->DamageOnPlayerPerShoot);
+    } else {
+        eng::Log::Warning("KTQ_NPC_AI on '" + gameObject()->name + "': no gameplay manager to take the tuning from");
     }
 
-    KTQ_GamePlayManager* manager = KTQ_GamePlayManager::instance.Get();
-    if (!manager) {
-        eng::Log::Warning("KTQ_NPC_AI on '" + gameObject()->name + "': no gameplay manager to take the tuning from");
-        co_return;
-    }
-    if (auto* damage = GetComponent<kit::Damageable>()) damage->hitPoints = float(manager->EnemyHealth);
+    // An enemy placed in the scene may start in the same frame as the patrol routes, before
+    // they have registered: it waits for the first one rather than standing idle for good.
+    if (KTQ_NPC_Spawning_System::instance->wayPointGroup.empty())
+        co_await eng::WaitUntil([] {
+            auto* spawner = KTQ_NPC_Spawning_System::instance.Get();
+            return spawner && !spawner->wayPointGroup.empty();
+        });
+    const auto& routes = KTQ_NPC_Spawning_System::instance->wayPointGroup;
+    const int pick = eng::Random::Range(0, int(routes.size()));
+    WaypointGroup = routes[size_t(pick)];
+    kit::WaypointGroup* route = WaypointGroup.Get();
     if (agent) {
-        agent->shootRange = float(manager->ShootRange);
-        agent->attackRange = float(manager->AttackRange);
-        agent->listenRange = float(manager->AttackRange);
+        agent->waypointGroup = route;
+        // Waypoint 0 is never the first one visited.
+        const int n = route ? route->Count() : 0;
+        if (n >= 2) agent->firstWaypoint = eng::Random::Range(1, n);
     }
-    if (auto* attack = GetComponent<kit::EnemyAttack>()) attack->damage = float(manager->DamageOnPlayerPerShoot);
 }
 
 void KTQ_NPC_AI::NPCDie() {

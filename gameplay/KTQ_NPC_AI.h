@@ -20,8 +20,9 @@ public:
     void Awake() override;
     // Starts the start routine.
     void Start() override;
-    // Once a live wave spawner exists: a random registered route (first waypoint 1..n-1,
-    // never 0) and the manager's tuning, copied once as floats.
+    // Once a live wave spawner exists: the manager's tuning, copied once as floats, and a
+    // random registered route (first waypoint 1..n-1, never 0), waiting for the first
+    // route when none has registered yet.
     eng::Routine TakeRouteAndTuning();
 
     // The death handler, wired to the kit's death event in the template. In this order:
@@ -42,6 +43,6 @@ public:
 
 private:
     void ConnectSensor();
-    bool sensorConnected = false;
-    bool deathBooked = false;
+    InstanceFlag sensorConnected;
+    InstanceFlag deathBooked;
 };

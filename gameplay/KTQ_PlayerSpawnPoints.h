@@ -26,5 +26,6 @@ public:
 
     static void Describe(eng::Fields<KTQ_PlayerSpawnPoints>& f) {
         f.Add("GizmosColor", &KTQ_PlayerSpawnPoints::GizmosColor);
+        f.Method("EnableAllChilderenSpawnPoints", &KTQ_PlayerSpawnPoints::EnableAllChilderenSpawnPoints);
     }
 };

@@ -27,5 +27,8 @@ public:
         f.Add("GizmosColor", &KTQ_Spawnpoint::GizmosColor);
         f.Add("UnderplayerView", &KTQ_Spawnpoint::UnderplayerView);
         f.Add("DebugCube", &KTQ_Spawnpoint::DebugCube);
+        f.Method("RegisterEnemySpawnPoint", &KTQ_Spawnpoint::RegisterEnemySpawnPoint);
+        f.Method("TheSpawnPointIsUnderThePlayerView", &KTQ_Spawnpoint::TheSpawnPointIsUnderThePlayerView);
+        f.Method("TheSpawnPointIsNotUnderThePlayerView", &KTQ_Spawnpoint::TheSpawnPointIsNotUnderThePlayerView);
     }
 };

@@ -24,5 +24,5 @@ public:
     kit::RangeSensor* Sensor() const { return GetComponent<kit::RangeSensor>(); }
 
 private:
-    bool sensorConnected = false;
+    InstanceFlag sensorConnected;
 };

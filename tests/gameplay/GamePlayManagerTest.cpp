@@ -134,11 +134,16 @@ TEST_F(ManagerTest, StoredGroupIndexChoosesTheGroupAndIsRepairedWhenOutOfRange) 
         for (int g = 0; g < 3; ++g) {
             auto* point = groups[size_t(g)]->kTQ_Spawnpoints.at(0).Get();
             EXPECT_EQ(point->gameObject()->activeSelf(), g == k.used) << "group " << g;
-            if (g == k.used) EXPECT_EQ(spawner->kTQ_Spawnpoints[0].Get(), point);
+            if (g == k.used) {
+                EXPECT_EQ(spawner->kTQ_Spawnpoints[0].Get(), point);
+            }
         }
         EXPECT_EQ(playerObj->transform()->position(), eng::Vector3(float(k.used) * 20, 0, 5));
-        if (k.savedAfter < 0) EXPECT_FALSE(store->HasKey(key()));
-        else EXPECT_EQ(store->LoadInt(key(), -99), k.savedAfter);
+        if (k.savedAfter < 0) {
+            EXPECT_FALSE(store->HasKey(key()));
+        } else {
+            EXPECT_EQ(store->LoadInt(key(), -99), k.savedAfter);
+        }
         world.MakeCurrent();
     }
 }
@@ -197,12 +202,17 @@ TEST_F(ManagerTest, PickupChanceIsTheLargerOfTheLevelAndTestChances) {
             }
         }
         EXPECT_EQ(placed, expected);
-        if (k.effective == 30) EXPECT_NEAR(placed, 60, 20);
+        if (k.effective == 30) {
+            EXPECT_NEAR(placed, 60, 20);
+        }
         Frames(1);
         int pickups = 0;
         for (auto* go : world.AllObjects())
             if (go->name == "PickUp" && go != pickup) ++pickups;
         EXPECT_EQ(pickups, expected > 0 ? 1 : 0) << "a new pickup replaces the one before";
+        // The next case starts without this case's pickup.
+        if (auto* left = c.manager->gunPickUp.Get()) world.Destroy(left);
+        Frames(1);
     }
 }
 
@@ -236,18 +246,60 @@ TEST_F(ManagerTest, StoppedFlyThroughDeactivatesExactlyTheObjectItMoved) {
     EXPECT_TRUE(c.object->activeSelf());
 }
 
+// Three level starts with one container: the weapon in hand carries on with every
+// weapon held before; after a restart only the selected weapon is held.
 TEST_F(ManagerTest, WeaponInHandCarriesOnAndRestartDropsTheEquippedList) {
-    Player p = MakePlayer();
     auto* container = Make<KTQ_DataContainerFromMenu>("Container");
-    auto c = MakeConductor(Level({}, nullptr));
-    Groups(1, 0);
-    Seconds(0.3);
-    p.set->SetHeld(4, true);
-    p.set->StartSelectWeapon(4);
+    container->ListofWeaponEquipted = {2};  // bought in the shop
+    KTQ_Constants::CurrenlySelectedObject = 0;
+    // One level scene's start; answers the player, armed.
+    auto visit = [&] {
+        ResetGameplayStatics();
+        Player p = MakePlayer();
+        auto c = MakeConductor(Level({}, nullptr));
+        Groups(1, 0);
+        Seconds(0.5);
+        return std::make_pair(p, c);
+    };
+    auto leave = [&](Player& p, Conductor& c) {
+        world.Destroy(p.object);
+        world.Destroy(c.object);
+        world.Destroy(c.gui->gameObject());
+        for (auto* g : world.FindObjectsOfType<KTQ_PlayerSpawnPoints>()) world.Destroy(g->gameObject());
+        Frames(1);
+    };
+    auto held = [](const Player& p) {
+        std::vector<int> out;
+        for (int i = 1; i <= 5; ++i)
+            if (p.Held(i)) out.push_back(i);
+        return out;
+    };
+
+    auto [p1, c1] = visit();
+    EXPECT_EQ(held(p1), (std::vector<int>{1, 3}));
+    p1.set->SetHeld(4, true);  // a weapon picked up in the level
+    container->ListofWeaponEquipted.push_back(3);
+    p1.set->StartSelectWeapon(4);
     Seconds(0.5);
-    c.manager->KeepCurrentlyweaponToNextLevel();
+    c1.manager->KeepCurrentlyweaponToNextLevel();  // the next-level action
     EXPECT_EQ(KTQ_Constants::CurrenlySelectedObject, 3);
-    EXPECT_FALSE(container->ListofWeaponEquipted.empty());
-    c.manager->TakeAllEquiptedWeaponsFromPlayer();
+    leave(p1, c1);
+
+    auto [p2, c2] = visit();
+    EXPECT_EQ(held(p2), (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(p2.set->currentWeapon, 4);
+    c2.manager->TakeAllEquiptedWeaponsFromPlayer();  // the restart action
     EXPECT_TRUE(container->ListofWeaponEquipted.empty());
+    leave(p2, c2);
+
+    auto [p3, c3] = visit();
+    EXPECT_EQ(held(p3), (std::vector<int>{4}));
+    EXPECT_EQ(container->ListofWeaponEquipted, (std::vector<int>{3}));
+    // Bare hands carry no weapon number on: the selection stays (position 0 would
+    // give weapon number -1, which no shop entry or weapon has).
+    p3.set->StartSelectWeapon(0);
+    Seconds(0.5);
+    ASSERT_EQ(p3.set->currentWeapon, 0);
+    c3.manager->KeepCurrentlyweaponToNextLevel();
+    EXPECT_EQ(KTQ_Constants::CurrenlySelectedObject, 3);
 }

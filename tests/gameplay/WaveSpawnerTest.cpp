@@ -35,22 +35,35 @@ struct RunLog {
 
 struct SpawnerTest : GameplayTest {
     eng::GameObject* enemy = EnemyTemplate();
+    // Enemies seen so far; references, since a removed enemy's memory may hold a new one.
+    std::vector<eng::Ref<KTQ_NPC_AI>> seen;
+
+    // One frame; records each enemy that appeared in it, where and how it was placed
+    // (an enemy moves only from its first frame on, so this is the spawn placement).
+    void Frame(RunLog& log) {
+        Frames(1);
+        for (auto* e : world.FindObjectsOfType<KTQ_NPC_AI>()) {
+            if (std::any_of(seen.begin(), seen.end(), [e](const auto& r) { return r.Get() == e; })) continue;
+            seen.emplace_back(e);
+            log.spawns.push_back(
+                {eng::Time::GameTime(), e->gameObject()->name, e->transform()->position(), e->transform()->rotation()});
+        }
+    }
+    void Watch(RunLog& log, double seconds) {
+        const double end = eng::Time::GameTime() + seconds - 1e-9;
+        while (eng::Time::GameTime() < end) Frame(log);
+    }
 
     // Starts the level and plays it: every `killEvery` seconds the oldest live enemy dies.
-    // Records each spawn (when first seen), each kill (with the tuning the enemy carried)
-    // and the most enemies alive at once.
+    // Records each spawn, each kill (with the tuning the enemy carried) and the most
+    // enemies alive at once.
     RunLog Play(Conductor& c, double killEvery, double maxSeconds = 300) {
         RunLog log;
         c.manager->StartLevel();
-        std::set<const void*> seen;
         double nextKill = eng::Time::GameTime() + killEvery;
         const double end = eng::Time::GameTime() + maxSeconds;
         while (eng::Time::GameTime() < end) {
-            Frames(1);
-            for (auto* e : world.FindObjectsOfType<KTQ_NPC_AI>())
-                if (seen.insert(e).second)
-                    log.spawns.push_back({eng::Time::GameTime(), e->gameObject()->name, e->transform()->position(),
-                                          e->transform()->rotation()});
+            Frame(log);
             log.maxAlive = std::max(log.maxAlive, c.spawner->ActiveEnemies);
             // Only enemies that have started (and so taken their tuning) are shot.
             auto live = LiveEnemies();
@@ -213,18 +226,18 @@ TEST_F(SpawnerTest, PointsInViewAreNeverUsed) {
     a->TheSpawnPointIsUnderThePlayerView();
     b->TheSpawnPointIsUnderThePlayerView();
     c.manager->StartLevel();
-    Seconds(3);
-    EXPECT_TRUE(world.FindObjectsOfType<KTQ_NPC_AI>().empty());
+    RunLog log;
+    Watch(log, 3);
+    EXPECT_TRUE(log.spawns.empty());
 
     b->TheSpawnPointIsNotUnderThePlayerView();
-    Seconds(0.1);
-    EXPECT_TRUE(world.FindObjectsOfType<KTQ_NPC_AI>().empty()) << "a pick, then the sensor pulse and 0.1 s";
-    Seconds(1.5);
-    auto spawned = world.FindObjectsOfType<KTQ_NPC_AI>();
-    ASSERT_EQ(spawned.size(), 2u) << "both at the one point out of view";
-    for (auto* e : spawned) {
-        EXPECT_EQ(e->transform()->position(), eng::Vector3(0, 0, 10));
-        EXPECT_EQ(e->transform()->rotation(), eng::Quaternion::Identity());
+    Watch(log, 0.1);
+    EXPECT_TRUE(log.spawns.empty()) << "a pick, then the sensor pulse and 0.1 s";
+    Watch(log, 1.5);
+    ASSERT_EQ(log.spawns.size(), 2u) << "both at the one point out of view";
+    for (const auto& s : log.spawns) {
+        EXPECT_EQ(s.position, eng::Vector3(0, 0, 10));
+        EXPECT_EQ(s.rotation, eng::Quaternion::Identity());
     }
 }
 
@@ -233,14 +246,32 @@ TEST_F(SpawnerTest, NoRegisteredPointWaitsUntilOneIsRegistered) {
     Route(3);
     Frames(1);
     c.manager->StartLevel();
-    Seconds(2);
-    EXPECT_TRUE(world.FindObjectsOfType<KTQ_NPC_AI>().empty());
+    RunLog log;
+    Watch(log, 2);
+    EXPECT_TRUE(log.spawns.empty());
     Point(c.spawner, {4, 0, 4});
-    Seconds(0.6);
-    auto spawned = world.FindObjectsOfType<KTQ_NPC_AI>();
-    ASSERT_EQ(spawned.size(), 1u);
-    EXPECT_EQ(spawned[0]->transform()->position(), eng::Vector3(4, 0, 4));
+    Watch(log, 0.6);
+    ASSERT_EQ(log.spawns.size(), 1u);
+    EXPECT_EQ(log.spawns[0].position, eng::Vector3(4, 0, 4));
     EXPECT_EQ(c.spawner->ActiveEnemies, 1);
+}
+
+// A death reported beyond the spawned enemies (a scene-bound EnemyKilled, an enemy placed
+// in the scene) takes the live count below 0; the next wave comes all the same.
+TEST_F(SpawnerTest, SurplusDeathReportDoesNotStallTheNextWave) {
+    auto c = MakeConductor(Level({{1, 0}, {1, 0, 1}}, enemy));
+    Route(3);
+    Point(c.spawner, {10, 0, 0});
+    Frames(1);
+    c.manager->StartLevel();
+    RunLog log;
+    Watch(log, 1);
+    ASSERT_EQ(log.spawns.size(), 1u);
+    c.spawner->EnemyKilled();
+    Kill(LiveEnemies().at(0));
+    EXPECT_EQ(c.spawner->ActiveEnemies, -1);
+    Watch(log, 2);
+    EXPECT_EQ(log.spawns.size(), 2u);
 }
 
 TEST_F(SpawnerTest, EnemyKilledLowersTheLiveCount) {
