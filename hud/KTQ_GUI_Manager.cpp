@@ -38,20 +38,24 @@ void EnableAll(const std::vector<eng::Ref<eng::Image>>& images, bool on) {
 
 void KTQ_GUI_Manager::Awake() {
     eng::Time::SetTimeScale(1);
-    // A new level scene has not started its level yet. The flag is static and only the
-    // level-cleared flow clears it, so after a failed play, a restart or a return to the
-    // menu it would still be set here and the timer would find no time left before the
-    // limit is loaded, costing this play its time star.
-    KTQ_GamePlayManager::GameStarted = false;
     if (!Instance) {
         Instance = this;
+        // A new level scene has not started its level yet. The flag is static and only
+        // the level-cleared flow clears it, so after a failed play, a restart or a return
+        // to the menu it would still be set here and the timer would find no time left
+        // before the limit is loaded, costing this play its time star.
+        KTQ_GamePlayManager::GameStarted = false;
         ConnectShooterKit();
     } else {
         gameObject()->world().Destroy(this);
     }
     for (const auto& g : canvasGroups)
         if (auto* group = g.Get()) group->SetAlpha(0);
-    if (auto* saver = KTQ_LevelInfoSaverAndLoader::instance.Get()) saver->LevelStartAnalytics();
+    // The scene's saver may come after this component in the scene and not be awake
+    // (registered) yet; the start is reported through it all the same.
+    auto* saver = KTQ_LevelInfoSaverAndLoader::instance.Get();
+    if (!saver) saver = gameObject()->world().FindObjectOfType<KTQ_LevelInfoSaverAndLoader>();
+    if (saver) saver->LevelStartAnalytics();
 }
 
 void KTQ_GUI_Manager::ConnectShooterKit() {
@@ -243,7 +247,18 @@ eng::Routine KTQ_GUI_Manager::LevelCleared() {
     SetAllMissionsUI();
 }
 
-void KTQ_GUI_Manager::LevelFail() { StartCoroutine("LevelFailedFinal", LevelFailedFinal()); }
+void KTQ_GUI_Manager::LevelFail() {
+    // Several hits in one frame can kill the player while the offer they brought up is
+    // still open: a revive can no longer help, and the frozen game would hold the failed
+    // screen back until the offer is answered. The offer closes (time scale 1) instead.
+    if (reviveOfferOpen) {
+        reviveOfferOpen = false;
+        eng::Time::SetTimeScale(1);
+        kit::Screens::Hide("RevivePannel", kCategory);
+        if (auto* panel = KTQ_RevivePannel::instance.Get()) panel->OfferClosed();
+    }
+    StartCoroutine("LevelFailedFinal", LevelFailedFinal());
+}
 
 eng::Routine KTQ_GUI_Manager::LevelFailedFinal() {
     FadeHud(0, 1);
@@ -261,12 +276,14 @@ kit::PlayerCharacter* KTQ_GUI_Manager::KitPlayer() {
 }
 
 void KTQ_GUI_Manager::RevivePannelshowUp() {
+    reviveOfferOpen = true;
     kit::Screens::Show("RevivePannel", kCategory);
     eng::Time::SetTimeScale(0);
     if (auto* panel = KTQ_RevivePannel::instance.Get()) panel->OfferOpened();
 }
 
 void KTQ_GUI_Manager::RewadedWatchedSuccessfully() {
+    reviveOfferOpen = false;
     eng::Time::SetTimeScale(1);
     if (auto* player = KitPlayer()) player->Heal(50, false);
     kit::Screens::Hide("RevivePannel", kCategory);
@@ -274,6 +291,7 @@ void KTQ_GUI_Manager::RewadedWatchedSuccessfully() {
 }
 
 void KTQ_GUI_Manager::SkipedButtonpressed() {
+    reviveOfferOpen = false;
     eng::Time::SetTimeScale(1);
     kit::Screens::Hide("RevivePannel", kCategory);
     if (auto* player = KitPlayer()) player->reviveOffer = false;
@@ -302,13 +320,28 @@ void DropEquippedWeapons() {
 }
 }  // namespace
 
+bool KTQ_GUI_Manager::AlreadyLeaving(const char* operation) {
+    // One way out per play: a second tap (NextLevel twice would skip a level, and could
+    // select one not yet unlocked) or another leave control while the load runs does nothing.
+    if (!leaving) {
+        leaving = true;
+        return false;
+    }
+    eng::Log::Info(std::string("KTQ_GUI_Manager: ") + operation + " ignored; the level is already being left");
+    return true;
+}
+
 void KTQ_GUI_Manager::Restart() {
+    if (AlreadyLeaving("Restart")) return;
     eng::Time::SetTimeScale(1);
     StartCoroutine("LoadYourAsyncScene", LoadYourAsyncScene(gameObject()->world().scenes.GetActiveScene().buildIndex));
     DropEquippedWeapons();
 }
 
-void KTQ_GUI_Manager::MainMenu() { LeaveToMainMenu(); }
+void KTQ_GUI_Manager::MainMenu() {
+    if (AlreadyLeaving("MainMenu")) return;
+    LeaveToMainMenu();
+}
 
 void KTQ_GUI_Manager::LeaveToMainMenu() {
     eng::Time::SetTimeScale(1);
@@ -317,6 +350,7 @@ void KTQ_GUI_Manager::LeaveToMainMenu() {
 }
 
 void KTQ_GUI_Manager::NextLevel() {
+    if (AlreadyLeaving("NextLevel")) return;
     eng::World& world = gameObject()->world();
     const std::string key = world.scenes.GetActiveScene().name;
     kit::SaveStore& store = kit::SaveStore::Current();
@@ -343,6 +377,9 @@ void KTQ_GUI_Manager::NextLevel() {
 }
 
 eng::Routine KTQ_GUI_Manager::LoadYourAsyncScene(int i) {
-    return KTQ_LoadYourAsyncScene(gameObject()->world().scenes, i, LoadingScenePersentageText, LoadingImage,
-                                  kGuiManagerLoading);
+    co_await KTQ_LoadYourAsyncScene(gameObject()->world().scenes, i, LoadingScenePersentageText, LoadingImage,
+                                    kGuiManagerLoading);
+    // Still here: the load failed (the engine logged why) and this scene stays; the
+    // controls work again so that the player can take another way out.
+    leaving = false;
 }

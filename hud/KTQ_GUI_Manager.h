@@ -58,7 +58,8 @@ public:
     eng::Ref<eng::Image> HeadshootImage;
 
     // Creation: time scale 1, registration (yielding to a live manager), HUD hidden,
-    // "LEVEL_STARTED"; connects the shooter kit's call points to this manager.
+    // "LEVEL_STARTED" through the scene's saver (also one not awake yet); the registered
+    // manager clears the game-started flag and connects the shooter kit's call points.
     void Awake() override;
     // Starts the start-up routine.
     void Start() override;
@@ -87,7 +88,7 @@ public:
     void ShowBannerAds();
 
     // ---- end-of-level flows ----
-    // The player's death: starts "LevelFailedFinal".
+    // The player's death: starts "LevelFailedFinal" (closing a revive offer still open).
     void LevelFail();
     // The revive offer: shows "RevivePannel" and freezes the game.
     void RevivePannelshowUp();
@@ -98,6 +99,7 @@ public:
     void GamePaused();
     void GameResumed();
     void ShowInterStialAD();
+    // The ways out of the level; only the first one taken in a play has an effect.
     void Restart();
     void NextLevel();
     void MainMenu();
@@ -163,5 +165,8 @@ private:
     void FadeHud(float alpha, float seconds);
     void LeaveToMainMenu();
     void ConnectShooterKit();
+    bool AlreadyLeaving(const char* operation);
     bool kitConnected = false;
+    bool reviveOfferOpen = false;  // shown by RevivePannelshowUp, not yet answered
+    bool leaving = false;          // a leave operation has started the scene load
 };

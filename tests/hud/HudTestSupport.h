@@ -8,6 +8,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,10 @@
 #include "kits/screens/ScreenElement.h"
 #include "kits/shooter/PlayerCharacter.h"
 #include "kits/shooter/ShooterWorld.h"
+#include "kits/shooter/CameraRig.h"
 #include "kits/shooter/WaypointGroup.h"
+#include "kits/shooter/Weapon.h"
+#include "kits/shooter/WeaponSet.h"
 #include "kits/tweens/TweenService.h"
 #include "tests/core/GameTestSupport.h"
 
@@ -62,7 +66,14 @@ struct Options {
     int numberOfScenes = 4;
     int selectedLevel = 0;
     bool separatePanels = true;
-    std::function<void()> extra;  // more objects in the same batch, made before the manager
+    // A revive panel component on the "RevivePannel" screen (it wakes when first shown).
+    bool revivePanel = false;
+    int countDown = 5, skipAfter = 3, maxCountDown = 0;
+    // The player with the kit's camera rig (main camera, camera control, weapon set with
+    // the hands and one held weapon) instead of a bare player character.
+    bool rig = false;
+    bool saverLast = false;  // the progress saver comes after the interface manager
+    std::function<void()> extra = nullptr;  // more objects in the same batch, made before the manager
 };
 
 struct HudTest : gametest::GameTest {
@@ -83,6 +94,12 @@ struct HudTest : gametest::GameTest {
     eng::CanvasGroup* hud = nullptr;
     eng::Toggle* autoToggle = nullptr;
     eng::GameObject *panelOn = nullptr, *panelOff = nullptr;
+    KTQ_RevivePannel* panel = nullptr;
+    kit::CameraControl* look = nullptr;
+    kit::WeaponSet* weaponSet = nullptr;
+    kit::Weapon* weapon = nullptr;
+    eng::Button* skip = nullptr;
+    eng::Text* reviveCount = nullptr;
 
     static kit::AdsSettings AdsSettings() {
         kit::AdsSettings s;
@@ -133,7 +150,7 @@ struct HudTest : gametest::GameTest {
         Batch([&] {
             Make<KTQ_EventManager>("EventManager");
             if (!KTQ_Analytics::instance) Make<KTQ_Analytics>("Analytics");
-            saver = Make<KTQ_LevelInfoSaverAndLoader>("Saver");
+            if (!o.saverLast) saver = Make<KTQ_LevelInfoSaverAndLoader>("Saver");
             if (!KTQ_DataContainerFromMenu::instance) {
                 container = Make<KTQ_DataContainerFromMenu>("Container");
                 container->NumberOfScens = o.numberOfScenes;
@@ -142,9 +159,41 @@ struct HudTest : gametest::GameTest {
             spawner = Make<KTQ_NPC_Spawning_System>("Spawner");
             spawner->TestLevelInfo = {Definition(30, 1, {1}), "test"};
             spawner->SetEnabled(false);
-            for (const char* s : {"LevelCleared", "RateUs", "LevelFailedFinal", "RevivePannel"}) Screen(s);
+            for (const char* s : {"LevelCleared", "RateUs", "LevelFailedFinal"}) Screen(s);
+            kit::ScreenElement* reviveScreen = Screen("RevivePannel");
+            if (o.revivePanel) {
+                skip = Obj("Skip")->AddComponent<eng::Button>();
+                skip->interactable = false;
+                reviveCount = Label("ReviveCount");
+                panel = reviveScreen->gameObject()->AddComponent<KTQ_RevivePannel>();
+                panel->SkipButton = skip;
+                panel->ReviveCountText = reviveCount;
+                panel->CountDown = o.countDown;
+                panel->SkipEnableAfterSeconds = o.skipAfter;
+                panel->MaxCountDown = o.maxCountDown;
+            }
             player = Make<kit::PlayerCharacter>("Player");
             player->reviveOffer = true;
+            if (o.rig) {
+                eng::GameObject* playerObj = player->gameObject();
+                playerObj->tag = "Player";
+                playerObj->layer = kit::kPlayerLayer;
+                eng::GameObject* camera = world.CreateObject("Main Camera", playerObj->transform());
+                camera->tag = kit::kMainCameraTag;
+                camera->transform()->SetLocalPosition({0, 1.6f, 0});
+                look = camera->AddComponent<kit::CameraControl>();
+                look->playerObj = playerObj;
+                camera->AddComponent<kit::CameraRig>();
+                eng::GameObject* set = world.CreateObject("Weapons", camera->transform());
+                weaponSet = set->AddComponent<kit::WeaponSet>();
+                for (int i = 0; i <= 1; ++i) {
+                    auto* w = world.CreateObject(i == 0 ? "Hands" : "Rifle", set->transform())->AddComponent<kit::Weapon>();
+                    w->unarmed = i == 0;
+                    w->haveWeapon = true;
+                    w->spread = 0;
+                    if (i == 1) weapon = w;
+                }
+            }
             if (o.extra) o.extra();
 
             eng::GameObject* hudObj = Obj("Hud");
@@ -193,11 +242,34 @@ struct HudTest : gametest::GameTest {
             gui->AutoShootToggle = autoToggle;
             gui->AutoShootPanelOn = panelOn;
             gui->AutoshootPanelOff = panelOff;
+            if (o.saverLast) saver = Make<KTQ_LevelInfoSaverAndLoader>("Saver");
             eng::Ref<KTQ_GUI_Manager> target(gui);
             autoToggle->onValueChanged.AddListener([target](bool v) {
                 if (auto* g = target.Get()) g->AutoShootValueChange(v);
             });
         });
+    }
+
+    // The ad manager with its four ad units (call inside Options::extra).
+    KTQ_Advertisement* AddAds() {
+        auto* ads = Make<KTQ_Advertisement>("Ads");
+        ads->MenuAndGamePlayBannerViewID = "unit/banner";
+        ads->LoadingBannerViewID = "unit/loading";
+        ads->InterstialAdID = "unit/interstitial";
+        ads->RewardedAdID = "unit/rewarded";
+        return ads;
+    }
+    // Some log line at `level` contains `part`.
+    static bool LogMentions(const std::string& part, eng::LogLevel level) {
+        for (const auto& t : LogTexts(level))
+            if (t.find(part) != std::string::npos) return true;
+        return false;
+    }
+    // The full-screen ad of `kind` on screen, if any.
+    std::optional<kit::AdView> FullScreenAd(kit::AdKind kind) const {
+        for (const auto& v : sdk.Snapshot())
+            if (v.kind == kind) return v;
+        return std::nullopt;
     }
 
     // The level really starts (what the gameplay manager's StartLevel does for the HUD).

@@ -22,13 +22,18 @@ TEST(TimeString, MinutesAndSecondsRoundedOnTheirOwn) {
 }
 
 TEST_F(HudTest, CreationHidesTheHudRestoresTimeAndReportsTheStart) {
-    eng::Time::SetTimeScale(0);
-    BuildLevel({.selectedLevel = 0});
-    EXPECT_EQ(eng::Time::TimeScale(), 1.f);
-    EXPECT_EQ(hud->alpha(), 0.f);
-    EXPECT_EQ(KTQ_GUI_Manager::Instance.Get(), gui);
-    ASSERT_EQ(sink.Events().size(), 1u);
-    EXPECT_EQ(sink.Events()[0].name, "LEVEL_STARTED");
+    // The start is reported whether the scene's saver wakes before or after the manager.
+    for (bool saverLast : {false, true}) {
+        sink.Clear();
+        eng::Time::SetTimeScale(0);
+        BuildLevel({.selectedLevel = 2, .saverLast = saverLast});
+        EXPECT_EQ(eng::Time::TimeScale(), 1.f);
+        EXPECT_EQ(hud->alpha(), 0.f);
+        EXPECT_EQ(KTQ_GUI_Manager::Instance.Get(), gui);
+        ASSERT_EQ(sink.Events().size(), 1u) << "saver last: " << saverLast;
+        EXPECT_EQ(sink.Events()[0].name, "LEVEL_STARTED");
+        EXPECT_EQ(sink.Events()[0].parameters.at("levelNumber"), kit::AnalyticsValue("2"));
+    }
 }
 
 TEST_F(HudTest, ASecondManagerYieldsToTheLiveOneAndALaterSceneRegistersAnew) {
