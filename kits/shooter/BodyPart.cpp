@@ -19,17 +19,24 @@ void BodyPart::ApplyDamage(float damage, const eng::Vector3& direction, const en
                            bool byPlayer, bool isExplosion) {
     Damageable* ch = Character();
     if (!ch) return;
-    ch->ApplyDamage(damage * damageMultiplier, direction, attackerPos, byPlayer, isExplosion);
-    if (!byPlayer || isExplosion || headShotDone || headShotSound.empty() || ch->hitPoints > 0) return;
-    eng::Vector3 at = transform()->position();
-    if (eng::Vector3::Distance(attackerPos, at) >= kHeadShotDistance) return;
-    headShotDone = true;  // once per part, whatever the roll gives
-    PlaySoundAt(headShotSound, at, kHeadShotVolume);
-    if (eng::Random::Value() <= slowMotionChance) {
-        ShooterWorld& kitWorld = Shooter();
-        kitWorld.StartSlowMotion(slowMotionTime);
-        if (kitWorld.hooks.headShot) kitWorld.hooks.headShot(transform());
+    const float dealt = damage * damageMultiplier;
+    // The head shot is judged on the hit points this hit leaves and reported before the
+    // damage lands: the death it causes may be the level's last kill, and whatever the
+    // game does on that kill (its head-shot bonus) must already count this head shot.
+    const float left = ch->dead ? ch->hitPoints : ch->hitPoints - dealt;
+    if (byPlayer && !isExplosion && !headShotDone && !headShotSound.empty() && left <= 0) {
+        eng::Vector3 at = transform()->position();
+        if (eng::Vector3::Distance(attackerPos, at) < kHeadShotDistance) {
+            headShotDone = true;  // once per part, whatever the roll gives
+            PlaySoundAt(headShotSound, at, kHeadShotVolume);
+            if (eng::Random::Value() <= slowMotionChance) {
+                ShooterWorld& kitWorld = Shooter();
+                kitWorld.StartSlowMotion(slowMotionTime);
+                if (kitWorld.hooks.headShot) kitWorld.hooks.headShot(transform());
+            }
+        }
     }
+    ch->ApplyDamage(dealt, direction, attackerPos, byPlayer, isExplosion);
 }
 
 void BodyPart::Describe(eng::Fields<BodyPart>& f) {

@@ -68,3 +68,25 @@ TEST_F(HudTest, TheKitsWeaponBodyPartAndPlayerReachTheInterface) {
     Seconds(1.1);
     EXPECT_TRUE(Visible("LevelFailedFinal"));
 }
+
+// The head shot that kills the last enemy is reported before the kill, so the clearance's
+// head-shot bonus pays for it.
+TEST_F(HudTest, AHeadShotOnTheLastKillIsPaidInTheBonus) {
+    BuildLevel({.levels = {hudtest::Definition(90, 1, {1})}});
+    StartSpawner();
+    Seconds(0.3);
+    StartLevel();
+    auto* grunt = Obj("Grunt");
+    grunt->transform()->SetPosition({0, 0, 5});
+    auto* body = grunt->AddComponent<kit::Damageable>();
+    body->hitPoints = 5;
+    body->onDeath.AddListener([this] { gui->Enemykilled(); });
+    auto* headObj = world.CreateObject("Grunt Head", grunt->transform());
+    auto* head = headObj->AddComponent<kit::BodyPart>();
+    head->headShotSound = {"audio/headshot.wav"};
+    head->slowMotionChance = 1;
+    head->ApplyDamage(10, {0, 0, 1}, {0, 1.6f, 0}, true, false);
+    EXPECT_FALSE(KTQ_GamePlayManager::GameStarted) << "the kill cleared the level";
+    EXPECT_EQ(bonusText->text, "10 x 1");
+    EXPECT_EQ(Coins(), 300 + 160);
+}
