@@ -4,6 +4,7 @@
 #include "core/RegisterGame.h"
 #include "engine/Log.h"
 #include "kits/Platform.h"
+#include "menu/KTQ_HourlyRewardPanel.h"
 
 namespace ktq {
 
@@ -16,6 +17,26 @@ std::string FaultText(const eng::DataLoader& loader) {
     }
     return out;
 }
+
+namespace {
+
+// The build list with names given: what eng::InstallBuildList does, without
+// reading each scene for its name.
+bool InstallNamedBuildList(eng::World& w, const std::shared_ptr<eng::DataLoader>& loader,
+                           const std::vector<std::string>& names) {
+    std::vector<std::string> scenes;
+    if (!loader->ReadBuildList(scenes)) return false;
+    if (scenes.size() != names.size()) return eng::InstallBuildList(w, loader);
+    std::vector<eng::BuildEntry> entries;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        std::string path = scenes[i];
+        entries.push_back({names[i], [loader, path](eng::World&, int) { return loader->LoadScene(path); }});
+    }
+    w.scenes.SetBuildList(std::move(entries));
+    return true;
+}
+
+}  // namespace
 
 GameSession::GameSession(const GameSessionOptions& options)
     : opts(options), driver(std::make_unique<eng::HeadlessDriver>(options.seed, options.frameTime)) {}
@@ -57,8 +78,21 @@ std::unique_ptr<GameSession> GameSession::Boot(const GameSessionOptions& options
     s->adsSdk = std::make_unique<kit::AdsSdk>(ads);
     kit::AdsSdk::SetCurrent(s->adsSdk.get());
 
+    if (options.wallClockStart > 0) {
+        // Scene objects start on the frame after their scene came, so the panels of
+        // a scene read this clock from their first look on.
+        int64_t start = options.wallClockStart;
+        w.scenes.onSceneActivated = [&w, start](const eng::SceneInfo&) {
+            auto clock = [&w, start] { return start + int64_t(w.clock.unscaledTime); };
+            for (eng::GameObject* go : w.AllObjects())  // inactive ones too: they may start later
+                for (KTQ_HourlyRewardPanel* p : go->GetComponents<KTQ_HourlyRewardPanel>()) p->wallClock = clock;
+        };
+    }
+
     s->dataLoader = std::make_shared<eng::DataLoader>(w, options.assets);
-    if (!eng::InstallBuildList(w, s->dataLoader)) {
+    bool installed = options.sceneNames.empty() ? eng::InstallBuildList(w, s->dataLoader)
+                                                : InstallNamedBuildList(w, s->dataLoader, options.sceneNames);
+    if (!installed) {
         std::string faults = FaultText(*s->dataLoader);
         error = "the build list of " + options.assets->Describe() + " could not be loaded" +
                 (faults.empty() ? std::string() : ":\n" + faults);

@@ -45,6 +45,15 @@ struct GameSessionOptions {
     bool analyticsOnGameClock = true;
     // Also hand events to the platform's own sinks (natively the JSON Lines file).
     bool platformAnalyticsSinks = false;
+    // The wall clock the game reads (the hourly reward's timer), in seconds since
+    // the Unix epoch: 0 for the system clock; else the run starts at this time and
+    // the clock follows the world's unscaled time, so that repeated runs read the
+    // same times.
+    int64_t wallClockStart = 0;
+    // The scenes' names in build order when they are known already (repeated plays
+    // of the same data): the build list then does not read every scene for its
+    // name. Empty, or not matching the build list in length: read from the scenes.
+    std::vector<std::string> sceneNames;
     // Called with the opened store before scene 0 loads (simulations unlock the
     // level they play this way).
     std::function<void(kit::SaveStore&)> prepareStore;

@@ -1,6 +1,8 @@
 // See RegisterGame.h. Each layer registers its own types; this lists the layers.
 #include "core/RegisterGame.h"
 
+#include <mutex>
+
 #include "core/RegisterCore.h"
 #include "gameplay/RegisterBehaviours.h"
 #include "gameplay/RegisterGameplay.h"
@@ -11,17 +13,19 @@
 #include "menu/RegisterMenu.h"
 
 void RegisterGameTypes() {
-    static thread_local bool done = false;
-    if (done) return;
-    done = true;
-    kit::RegisterUiComponents();
-    kit::RegisterPhysicsAndKitsComponents();
-    kit::RegisterShooterComponents();
-    RegisterCoreComponents();
-    RegisterCoreAssets();
-    RegisterHudComponents();
-    RegisterMenuComponents();
-    RegisterMenuAssets();
-    RegisterBehaviourComponents();
-    RegisterGameplayComponents();
+    // The registries are shared by every thread; parallel plays boot at once, so
+    // the first caller registers and the others wait for it.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        kit::RegisterUiComponents();
+        kit::RegisterPhysicsAndKitsComponents();
+        kit::RegisterShooterComponents();
+        RegisterCoreComponents();
+        RegisterCoreAssets();
+        RegisterHudComponents();
+        RegisterMenuComponents();
+        RegisterMenuAssets();
+        RegisterBehaviourComponents();
+        RegisterGameplayComponents();
+    });
 }

@@ -45,10 +45,6 @@ using eng::World;
 
 constexpr float kRad2Deg = 57.2957795f;
 
-bool Visible(World& w, const char* element, const char* category) {
-    return w.Service<kit::ScreenService>().IsVisible(element, category);
-}
-
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower((unsigned char)c));
     return s;
@@ -182,10 +178,15 @@ float Sensitivity(const eng::Transform* cam, bool vertical) {
 
 }  // namespace
 
-std::string VisibleScreens(const World& world) {
+std::set<std::string> VisibleScreenSet(const World& world) {
     std::set<std::string> names;
     for (kit::ScreenElement* e : kit::ScreenElements(world))
         if (e->IsVisible()) names.insert(e->categoryName + "/" + e->elementName);
+    return names;
+}
+
+std::string VisibleScreens(const World& world) {
+    std::set<std::string> names = VisibleScreenSet(world);
     std::string out;
     for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
     return out;
@@ -245,6 +246,10 @@ bool Bot::Click(World& w, const std::string& path, const char* why) {
 
 void Bot::Progress(World& w) { lastProgress = w.clock.unscaledTime; }
 
+bool Bot::Shown(const char* element, const char* category) const {
+    return shown.count(std::string(category) + "/" + element) > 0;
+}
+
 Bot::State Bot::Step(World& w) {
     if (st != State::Playing) return st;
     double now = w.clock.unscaledTime;
@@ -261,15 +266,34 @@ Bot::State Bot::Step(World& w) {
         levelStartGameTime = -1;
         lastKills = 0;
         target = nullptr;
+        enemies.clear();
+        enemiesFound = -1000;
+        walkCheckAt = now;
+        detourUntil = 0;
+        walkWanted = false;
         Note("scene " + std::to_string(scene.buildIndex) + " '" + scene.name + "' active");
         if (scene.buildIndex > 0 && targetLevel >= 0) {
             ++attempts;
-            Current();
+            BotLevelResult& r = Current();
+            if (attempts == 1)
+                r.coinsBefore = kit::SaveStore::Current().LoadInt("COINS", KTQ_Constants::InitialCoins);
         }
     }
-    std::string screens = VisibleScreens(w);
-    if (screens != lastScreens) {
-        lastScreens = screens;
+    // Finding screen elements walks every object and component, which would cost
+    // more than the frame itself; they are found anew when the scene changes and
+    // twice a second, and their visibility is read every frame.
+    if (scene.handle != screenScene || w.clock.frameCount - screenFound >= 30) {
+        screenScene = scene.handle;
+        screenFound = w.clock.frameCount;
+        screenElements.clear();
+        for (kit::ScreenElement* e : kit::ScreenElements(w)) screenElements.emplace_back(e);
+    }
+    std::set<std::string> screenSet;
+    for (const auto& ref : screenElements)
+        if (kit::ScreenElement* e = ref.Get(); e && e->IsVisible())
+            screenSet.insert(e->categoryName + "/" + e->elementName);
+    if (screenSet != shown) {
+        shown = std::move(screenSet);
         Progress(w);
     }
     if (now - lastProgress > opt.stallSeconds) {
@@ -292,7 +316,10 @@ void Bot::MenuStep(World& w) {
     double now = w.clock.unscaledTime;
     w.input.ReleaseAll();
     if (now < nextUiAction || now - sceneSince < 0.5) return;
-    if (Visible(w, "Loading", "Menu")) return;  // the level scene is on its way
+    if (Shown("Loading", "Menu")) return;  // the level scene is on its way
+    // Looking for controls walks every object: not more often than five times a
+    // second when there is nothing to tap (a tap sets its own pause).
+    nextUiAction = now + 0.2;
 
     // The menu's level list knows how many levels there are.
     if (auto* box = KTQ_DataContainerFromMenu::instance.Get()) {
@@ -304,7 +331,7 @@ void Bot::MenuStep(World& w) {
         }
     }
 
-    if (Visible(w, "ObjectSelection", "Menu")) {
+    if (Shown("ObjectSelection", "Menu")) {
         // The shop: use the weapon shown when it is owned, else look at the next one.
         for (Button* b : Buttons(w, "ObjectSelection", "Menu"))
             if (CallsAny(b, {"UseObject"})) {
@@ -332,7 +359,17 @@ void Bot::MenuStep(World& w) {
         return;  // nothing usable yet: the stall timer tells if it stays so
     }
 
-    if (Visible(w, "LevelSelection", "Menu")) {
+    if (Shown("FinalPlaySubMenu", "Menu")) {
+        // The unpaged grid's play screen: the control that goes on to the shop or the level.
+        for (Button* b : Buttons(w, "FinalPlaySubMenu", "Menu"))
+            if (CallsAny(b, {"UseObject", "MenuIn", "LoadScene"})) {
+                Click(w, eng::PathOf(*b->gameObject()), "play the selected level");
+                return;
+            }
+        return;
+    }
+
+    if (Shown("LevelSelection", "Menu")) {
         Button* wanted = nullptr;
         std::vector<Button*> levelButtons;
         for (Button* b : Buttons(w, "LevelSelection", "Menu")) {
@@ -345,7 +382,13 @@ void Bot::MenuStep(World& w) {
             Click(w, eng::PathOf(*wanted->gameObject()), ("level " + std::to_string(targetLevel + 1)).c_str());
             return;
         }
-        // A paged grid: turn the page.
+        // A paged grid: turn the page forward (the pages wrap round).
+        for (Button* b : Buttons(w, "LevelSelection", "Menu"))
+            for (const auto& call : b->onClick.calls)
+                if (call.method == "Nextpage" && !(call.arg.is_number() && call.arg.get<double>() < 0)) {
+                    Click(w, eng::PathOf(*b->gameObject()), "next page of levels");
+                    return;
+                }
         for (Button* b : Buttons(w, "LevelSelection", "Menu")) {
             std::string n = Lower(b->gameObject()->name);
             if (n.find("next") != std::string::npos || n.find("right") != std::string::npos) {
@@ -356,7 +399,7 @@ void Bot::MenuStep(World& w) {
         return;
     }
 
-    if (Visible(w, "Start", "Menu")) {
+    if (Shown("Start", "Menu")) {
         // The start screen: the control that leads to the level list.
         Button* best = nullptr;
         int bestScore = -1;
@@ -415,8 +458,8 @@ void Bot::LevelStep(World& w) {
         Note("level " + std::to_string(targetLevel + 1) + " started");
     }
 
-    bool cleared = Visible(w, "LevelCleared", "GamePlay") || Visible(w, "RateUs", "GamePlay");
-    bool failed = Visible(w, "LevelFailedFinal", "GamePlay");
+    bool cleared = Shown("LevelCleared", "GamePlay") || Shown("RateUs", "GamePlay");
+    bool failed = Shown("LevelFailedFinal", "GamePlay");
     if (cleared || failed) {
         w.input.ReleaseAll();
         if (!endHandled) {
@@ -454,7 +497,7 @@ void Bot::LevelStep(World& w) {
         return;
     }
 
-    if (Visible(w, "RevivePannel", "GamePlay")) {
+    if (Shown("RevivePannel", "GamePlay")) {
         w.input.ReleaseAll();
         if (!reviveOpen) {
             reviveOpen = true;
@@ -496,6 +539,7 @@ void Bot::LevelStep(World& w) {
     if (!KTQ_GamePlayManager::GameStarted) {
         w.input.ReleaseAll();
         if (now < nextUiAction || now - sceneSince < 0.5) return;
+        nextUiAction = now + 0.2;  // as in the menu: the search walks every object
         for (Button* b : Buttons(w))
             if (CallsAny(b, {"StartLevel"})) {
                 ++startClicks;
@@ -538,8 +582,15 @@ void Bot::Combat(World& w) {
         kit::EnemyAgent* bestSeen = nullptr;
         kit::EnemyAgent* bestAny = nullptr;
         float dSeen = 1e30f, dAny = 1e30f;
-        for (kit::EnemyAgent* a : w.FindObjectsOfType<kit::EnemyAgent>()) {
-            if (!Alive(a)) continue;
+        // The enemies are found anew a few times a second (a search walks every object).
+        if (w.clock.frameCount - enemiesFound >= 10) {
+            enemiesFound = w.clock.frameCount;
+            enemies.clear();
+            for (kit::EnemyAgent* a : w.FindObjectsOfType<kit::EnemyAgent>()) enemies.emplace_back(a);
+        }
+        for (const auto& ref : enemies) {
+            kit::EnemyAgent* a = ref.Get();
+            if (!a || !a->gameObject()->activeInHierarchy() || !Alive(a)) continue;
             float d = (a->transform()->position() - eye).Magnitude();
             if (d < dAny) dAny = d, bestAny = a;
             if (d < dSeen && InSight(eye, BodyPoint(a), a, self, mask)) dSeen = d, bestSeen = a;
@@ -602,14 +653,35 @@ void Bot::Combat(World& w) {
     if (!currentInSight) forward = std::fabs(errYaw) < 45 ? 1.0f : 0.2f;
     else if (dist > 22) forward = 0.6f;
     else if (dist < 4) forward = -0.6f;
-    in.SetAxis("Vertical", forward);
     if (now >= strafeUntil) {
         float pick = rng.Value();
         strafe = pick < 0.33f ? -0.7f : (pick < 0.66f ? 0.0f : 0.7f);
         float len = rng.Range(1.0f, 3.0f);
         strafeUntil = now + len;
     }
-    if (currentInSight) in.SetAxis("Horizontal", strafe);
+    float side = currentInSight ? strafe : 0.0f;
+
+    // Walking into a crate or a wall: once a second see whether the walk got
+    // anywhere; when it did not, go round sideways for a moment.
+    Vector3 at = player->transform()->position();
+    if (now - walkCheckAt >= 1.0) {
+        Vector3 moved = at - walkCheckPos;
+        moved.y = 0;
+        if (walkWanted && moved.Magnitude() < 0.3f && now >= detourUntil) {
+            detourSide = rng.Value() < 0.5f ? -1.0f : 1.0f;
+            detourUntil = now + rng.Range(1.0f, 2.0f);
+        }
+        walkCheckAt = now;
+        walkCheckPos = at;
+        walkWanted = false;
+    }
+    walkWanted = walkWanted || forward != 0 || side != 0;
+    if (now < detourUntil) {
+        side = detourSide;
+        forward = forward < 0 ? -0.3f : 0.3f;
+    }
+    in.SetAxis("Vertical", forward);
+    in.SetAxis("Horizontal", side);
 }
 
 }  // namespace ktq

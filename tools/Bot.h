@@ -14,11 +14,14 @@
 // kits/save and the game's component types (by name and by header).
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/Random.h"
 #include "engine/World.h"
+#include "kits/screens/ScreenElement.h"
+#include "kits/shooter/EnemyAgent.h"
 
 namespace ktq {
 
@@ -43,6 +46,7 @@ struct BotLevelResult {
     int deaths = 0;         // failed plays of this level
     int reviveOffers = 0, revivesAccepted = 0;
     double clearSeconds = 0;  // game time from the level's start to the last kill
+    int coinsBefore = 0;    // "COINS" when the level's scene first came
     int coinsAfter = 0;     // "COINS" after the level
     int StarCount() const { return int(stars[0]) + int(stars[1]) + int(stars[2]); }
 };
@@ -73,6 +77,7 @@ private:
     bool Click(eng::World& w, const std::string& path, const char* why);
     void Note(std::string text);
     void Progress(eng::World& w);
+    bool Shown(const char* element, const char* category) const;
     void Fail(eng::World& w, const std::string& why);
     BotLevelResult& Current();
     void FinishLevel(eng::World& w, bool cleared);
@@ -93,7 +98,12 @@ private:
     double sceneSince = 0;    // unscaled time the active scene came
     double levelStartGameTime = -1;
     int lastKills = 0;
-    std::string lastScreens;  // visible screens seen last, for progress and messages
+    std::set<std::string> shown;  // visible screens of this frame, "Category/Element"
+    std::vector<eng::Ref<kit::ScreenElement>> screenElements;  // of the active scene, found at screenFound
+    int screenScene = -1;
+    int64_t screenFound = 0;
+    std::vector<eng::Ref<kit::EnemyAgent>> enemies;  // found at enemiesFound
+    int64_t enemiesFound = -1000;
     bool endHandled = false;  // the cleared/failed screen of this play was handled
     bool reviveOpen = false;
     int startClicks = 0;
@@ -106,10 +116,17 @@ private:
     int fireFrame = 0;
     float strafe = 0;
     double strafeUntil = 0;
+    // Getting round obstacles.
+    eng::Vector3 walkCheckPos;
+    double walkCheckAt = 0;
+    bool walkWanted = false;
+    float detourSide = 1;
+    double detourUntil = 0;
 };
 
 // The names of the visible screen elements of a world, "Category/Element",
 // sorted and joined by ", " ("" when none), for messages.
 std::string VisibleScreens(const eng::World& world);
+std::set<std::string> VisibleScreenSet(const eng::World& world);
 
 }  // namespace ktq

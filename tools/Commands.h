@@ -10,6 +10,8 @@ namespace ktq {
 using Args = std::vector<std::string>;
 
 int RunValidate(const Args& args);
+int RunPlay(const Args& args);  // tools/Play.cpp
+int RunSim(const Args& args);   // tools/SimCommand.cpp
 
 // The assets folder when none is named: $KTQ_ASSETS, else the source tree's
 // assets/ (known at build time), else ./assets.

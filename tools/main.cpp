@@ -1,5 +1,5 @@
-// The ktq command-line tool: a table of subcommands (validate; play and sim come
-// later) with one usage text. Exit codes: 0 done, 1 the command found faults,
+// The ktq command-line tool: a table of subcommands (play, sim, validate) with
+// one usage text. Exit codes: 0 done, 1 the command found faults,
 // 2 a usage error. Depends on tools/Commands.h.
 #include <cstdio>
 #include <cstring>
@@ -20,6 +20,8 @@ int RunHelp(const ktq::Args& args);
 
 // Add a row to add a command.
 const Command kCommands[] = {
+    {"play", "run the game headless with the player bot or a script of steps", ktq::RunPlay},
+    {"sim", "simulate many bot plays of one level on every core", ktq::RunSim},
     {"validate", "check every scene, template and data asset of an assets folder", ktq::RunValidate},
     {"help", "show this text", RunHelp},
 };

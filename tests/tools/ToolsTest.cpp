@@ -1,0 +1,269 @@
+// The ktq commands run in-process: usage and data errors give a clear message and
+// a non-zero exit, a script run twice writes the same trace byte for byte, the
+// simulation's summary figures, and the player bot through the shipped game.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/Commands.h"
+#include "tools/Sim.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Source(const std::string& rel) { return std::string(KTQ_SOURCE_DIR) + "/" + rel; }
+std::string Fixture(const std::string& rel) { return Source("tests/fixtures/tools/" + rel); }
+
+fs::path TempDir() {
+    fs::path d = fs::temp_directory_path() / ("ktq-tools-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Outcome {
+    int code;
+    std::string err, out;
+};
+
+// Runs a command as a start of the program would: on a thread of its own, so the
+// game's per-thread static state starts fresh.
+Outcome RunCommand(int (*command)(const ktq::Args&), const ktq::Args& args) {
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    int code = -1;
+    std::thread([&] { code = command(args); }).join();
+    std::string out = testing::internal::GetCapturedStdout();
+    return {code, testing::internal::GetCapturedStderr(), out};
+}
+
+struct ErrorCase {
+    const char* command;
+    ktq::Args args;
+    int code;
+    const char* message;  // part of what stderr must say
+};
+
+TEST(ToolsCommands, BadArgumentsAndDataGiveAClearErrorAndNonZeroExit) {
+    const std::string game = Fixture("game"), script = Fixture("scripts/script.json");
+    const std::vector<ErrorCase> cases = {
+        {"play", {}, 2, "give --bot or --script FILE"},
+        {"play", {"--bot", "--script", script}, 2, "exclude each other"},
+        {"play", {"--bot", "--levels", "0"}, 2, "--levels expects a whole number from 1"},
+        {"play", {"--bot", "--levels"}, 2, "--levels expects"},
+        {"play", {"--bot", "--seed", "-3"}, 2, "--seed expects"},
+        {"play", {"--bot", "--skill", "1.5"}, 2, "--skill expects a number from 0 to 1"},
+        {"play", {"--script", script, "--levels", "2", "--assets", game}, 2, "belong to --bot"},
+        {"play", {"--bot", "--frobnicate"}, 2, "unknown argument '--frobnicate'"},
+        {"play", {"--bot", "--assets", Fixture("nowhere")}, 2, "no assets folder at"},
+        {"play", {"--script", Fixture("scripts/none.json"), "--assets", game}, 2, "cannot read the script"},
+        {"play", {"--script", Fixture("scripts/bad-step.json"), "--assets", game}, 2,
+         "bad-step.json: step 2: 'wait' expects a number >= 0"},
+        {"play", {"--bot", "--store", fs::temp_directory_path().string(), "--assets", game}, 2, "is a folder"},
+        {"play", {"--bot", "--assets", Fixture("broken")}, 1, "scenes/missing.json"},
+        {"play", {"--script", Fixture("scripts/failing.json"), "--assets", game}, 1,
+         "step 2 {\"equals\":\"Go\",\"expectText\":\"Canvas/Start/Title\",\"within\":0.5}: expected the text \"Go\", "
+         "found \"Ready\""},
+        {"sim", {"--plays", "3"}, 2, "--level N is required"},
+        {"sim", {"--level", "1"}, 2, "--plays K is required"},
+        {"sim", {"--level", "0", "--plays", "3"}, 2, "--level expects a level number from 1 on"},
+        {"sim", {"--level", "1", "--plays", "x"}, 2, "--plays expects"},
+        {"sim", {"--level", "1", "--plays", "2", "--threads", "0"}, 2, "--threads expects"},
+        {"sim", {"--level", "1", "--plays", "2", "--assets", Fixture("broken")}, 1, "could not start"},
+        {"sim", {"--level", "1", "--plays", "2", "--assets", game}, 1, "holds no KTQ_DataContainerFromMenu"},
+    };
+    for (const ErrorCase& c : cases) {
+        std::string line = std::string(c.command);
+        for (const auto& a : c.args) line += " " + a;
+        SCOPED_TRACE(line);
+        Outcome o = RunCommand(std::string(c.command) == "play" ? ktq::RunPlay : ktq::RunSim, c.args);
+        EXPECT_EQ(o.code, c.code);
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+}
+
+TEST(ToolsCommands, AScriptRunTwiceWritesTheSameTrace) {
+    fs::path dir = TempDir();
+    std::string traces[2];
+    for (int run = 0; run < 2; ++run) {
+        fs::path trace = dir / ("trace" + std::to_string(run) + ".jsonl");
+        Outcome o = RunCommand(ktq::RunPlay, {"--script", Fixture("scripts/script.json"), "--assets", Fixture("game"),
+                                       "--seed", "7", "--trace", trace.string()});
+        ASSERT_EQ(o.code, 0) << o.err << o.out;
+        traces[run] = ReadAll(trace);
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+    // The run is observed: the click's screens, the load of the arena and its sound.
+    for (const char* want : {"\"element\":\"Loading\",\"visible\":true", "\"type\":\"scene\",\"index\":1,\"name\":\"Arena\"",
+                             "\"type\":\"sound\",\"clip\":\"sounds/hum.wav\""})
+        EXPECT_NE(traces[0].find(want), std::string::npos) << want << "\n" << traces[0];
+}
+
+// The last `n` lines of a text, for failure messages.
+std::string Tail(const std::string& text, size_t n = 40) {
+    size_t pos = text.size();
+    for (size_t i = 0; i < n && pos > 0; ++i) pos = text.rfind('\n', pos - 1);
+    return pos == std::string::npos ? text : text.substr(pos);
+}
+
+TEST(ToolsBot, ClearsTheFirstLevelOfTheShippedGameAndASecondRunGoesOn) {
+    fs::path store = TempDir() / "bot-progress.db";
+    fs::remove(store);
+    const ktq::Args args = {"--bot", "--seed", "3", "--store", store.string(), "--assets", Source("assets")};
+    Outcome first = RunCommand(ktq::RunPlay, args);
+    ASSERT_EQ(first.code, 0) << first.err << Tail(first.out);
+    EXPECT_NE(first.out.find("bot: playing from level 1\n"), std::string::npos) << Tail(first.out);
+    EXPECT_NE(first.out.find("  level 1: cleared in "), std::string::npos) << Tail(first.out);
+    EXPECT_NE(first.out.find("levels cleared: 1\n"), std::string::npos) << Tail(first.out);
+    EXPECT_NE(first.out.find("[info] "), std::string::npos) << "the information log is printed";
+
+    // The same store: the next start plays the unlocked level with the coins kept.
+    auto coinsOf = [](const std::string& out) {
+        size_t at = out.rfind("\ncoins: ");
+        return at == std::string::npos ? -1 : std::stoi(out.substr(at + 8));
+    };
+    int coins = coinsOf(first.out);
+    EXPECT_GE(coins, 300 + 150) << "the clearance pays at least 150 coins";
+    Outcome second = RunCommand(ktq::RunPlay, args);
+    ASSERT_EQ(second.code, 0) << second.err << Tail(second.out);
+    EXPECT_NE(second.out.find("bot: playing from level 2\n"), std::string::npos) << Tail(second.out);
+    EXPECT_GE(coinsOf(second.out), coins);
+}
+
+// A copy of the shipped data whose first level hits harder, so that a weak bot
+// meets the revive offer (a hit below 30 hit points that does not kill) and fails.
+fs::path HardCopy() {
+    fs::path dir = TempDir() / "hard-assets";
+    fs::remove_all(dir);
+    fs::copy(Source("assets"), dir, fs::copy_options::recursive);
+    fs::path level = dir / "data/levels/level01.json";
+    nlohmann::json j = nlohmann::json::parse(ReadAll(level));
+    j["fields"]["DamageOnPlayerPerShoot"] = 15;
+    std::ofstream(level, std::ios::binary | std::ios::trunc) << j.dump();
+    return dir;
+}
+
+TEST(ToolsBot, AnswersTheReviveOfferAndTriesAgainAfterAFailure) {
+    fs::path hard = HardCopy();
+    bool answered = false, retried = false;
+    for (int seed = 1; seed <= 6 && !(answered && retried); ++seed) {
+        Outcome o = RunCommand(ktq::RunPlay, {"--bot", "--skill", "0.3", "--seed", std::to_string(seed), "--assets",
+                                              hard.string()});
+        ASSERT_EQ(o.code, 0) << o.err << Tail(o.out);
+        size_t offer = o.out.find("bot: revive offered\n");
+        if (offer != std::string::npos) {
+            size_t answer = o.out.find("bot: tapped ", offer);
+            ASSERT_NE(answer, std::string::npos) << Tail(o.out);
+            std::string line = o.out.substr(answer, o.out.find('\n', answer) - answer);
+            EXPECT_TRUE(line.find("(watch the ad to revive)") != std::string::npos ||
+                        line.find("(skip the revive)") != std::string::npos)
+                << line;
+            answered = true;
+        }
+        retried = retried || o.out.find("(try the level again)") != std::string::npos;
+    }
+    EXPECT_TRUE(answered) << "no revive offer in six plays";
+    EXPECT_TRUE(retried) << "no failed play in six plays";
+}
+
+TEST(ToolsBot, ABotRunOfTheShippedGameWritesTheSameTraceTwice) {
+    fs::path dir = TempDir();
+    std::string traces[2];
+    for (int run = 0; run < 2; ++run) {
+        fs::path trace = dir / ("bot-trace" + std::to_string(run) + ".jsonl");
+        Outcome o = RunCommand(ktq::RunPlay, {"--bot", "--seed", "4", "--quiet", "--trace", trace.string(), "--assets",
+                                              Source("assets")});
+        ASSERT_EQ(o.code, 0) << o.err << Tail(o.out);
+        traces[run] = ReadAll(trace);
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+    for (const char* want : {"\"name\":\"LEVEL_COMPLETED\"", "\"key\":\"LAST_UNLOCK_LEVEL\"", "\"type\":\"ad\"",
+                             "\"element\":\"LevelCleared\""})
+        EXPECT_NE(traces[0].find(want), std::string::npos) << want;
+}
+
+TEST(ToolsCommands, AScriptTapsThroughTheShippedMenuAimsAtAnEnemyAndFires) {
+    fs::path trace = TempDir() / "aim-trace.jsonl";
+    Outcome o = RunCommand(ktq::RunPlay, {"--script", Fixture("scripts/shipped-level1-aim.json"), "--trace",
+                                          trace.string(), "--assets", Source("assets")});
+    ASSERT_EQ(o.code, 0) << o.err << Tail(o.out);
+    std::string t = ReadAll(trace);
+    size_t level = t.find("\"type\":\"scene\",\"index\":1");
+    ASSERT_NE(level, std::string::npos) << t;
+    EXPECT_NE(t.find("\"clip\":\"sounds/pistol.wav\"", level), std::string::npos) << "the held fire shoots";
+}
+
+TEST(ToolsSim, PlaysOfTheFirstLevelDependOnlyOnTheSeedNotOnTheThreads) {
+    const ktq::Args base = {"--level", "1", "--plays", "4", "--seed", "5", "--skill", "0.9", "--json",
+                            "--assets", Source("assets")};
+    ktq::Args parallel = base, serial = base;
+    parallel.insert(parallel.end(), {"--threads", "4"});
+    serial.insert(serial.end(), {"--threads", "1"});
+    Outcome a = RunCommand(ktq::RunSim, parallel), b = RunCommand(ktq::RunSim, serial);
+    ASSERT_EQ(a.code, 0) << a.err << a.out;
+    EXPECT_EQ(a.out, b.out);
+    nlohmann::json j = nlohmann::json::parse(a.out);
+    EXPECT_EQ(j["plays"], 4);
+    EXPECT_EQ(j["stuck"], 0) << j["problems"];
+    EXPECT_EQ(j["cleared"].get<int>() + j["deaths"].get<int>(), 4);
+    EXPECT_EQ(j["starRates"].size(), 3u);
+
+    Outcome past = RunCommand(ktq::RunSim, {"--level", "100000", "--plays", "1", "--assets", Source("assets")});
+    EXPECT_EQ(past.code, 2);
+    EXPECT_NE(past.err.find("past the last level"), std::string::npos) << past.err;
+}
+
+TEST(ToolsSim, SummaryFigures) {
+    auto play = [](bool cleared, double seconds, int coins, bool died = false) {
+        ktq::SimPlay p;
+        p.cleared = cleared;
+        p.died = died;
+        p.stuck = !cleared && !died;
+        p.stars[0] = cleared;
+        p.clearSeconds = seconds;
+        p.coinsEarned = coins;
+        return p;
+    };
+    struct Case {
+        std::vector<double> clearTimes;
+        double median, p90;
+    };
+    const std::vector<Case> cases = {
+        {{10}, 10, 10},
+        {{30, 10}, 20, 30},
+        {{5, 1, 4, 2, 3}, 3, 5},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 5.5, 9},
+        {{}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<ktq::SimPlay> plays;
+        for (double t : c.clearTimes) plays.push_back(play(true, t, 150));
+        plays.push_back(play(false, 0, 0, true));
+        ktq::SimReport r = ktq::Summarise(plays);
+        SCOPED_TRACE(c.clearTimes.size());
+        EXPECT_DOUBLE_EQ(r.medianClearSeconds, c.median);
+        EXPECT_DOUBLE_EQ(r.p90ClearSeconds, c.p90);
+        EXPECT_EQ(r.died, 1);
+        EXPECT_EQ(r.cleared, int(c.clearTimes.size()));
+        EXPECT_DOUBLE_EQ(r.clearRate, double(c.clearTimes.size()) / double(plays.size()));
+        EXPECT_EQ(r.coinsEarned, 150 * (long long)c.clearTimes.size());
+    }
+}
+
+}  // namespace
