@@ -1,0 +1,343 @@
+// The shipped designer data under assets/, checked for what a play needs beyond what
+// `ktq validate` looks at: every control and event wired in a scene or template
+// reaches an operation of a component on its target with an argument it takes; each
+// level scene holds the pieces of a play; the menu holds its screens and controls;
+// the level definitions rise from an easy first level to a hard last one.
+// Its own test program: the validator's tests register stand-in types under the
+// game's names, and this test needs the game's own.
+// Depends on the game's type registration and the raw-document index of engine/data.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/RegisterGame.h"
+#include "engine/GameObject.h"
+#include "engine/data/RawDoc.h"
+
+using namespace eng;
+using nlohmann::json;
+
+namespace {
+
+// The source tree's assets, or $KTQ_ASSETS (as `ktq` reads it), to check another copy.
+const std::string kAssets = std::getenv("KTQ_ASSETS") ? std::getenv("KTQ_ASSETS")
+                                                      : std::string(KTQ_SOURCE_DIR) + "/assets";
+
+json ReadJson(const std::string& rel) {
+    std::ifstream in(kAssets + "/" + rel);
+    std::stringstream text;
+    text << in.rdbuf();
+    return json::parse(text.str());
+}
+
+// Every scene and template of the shipped data, read as written.
+struct Shipped {
+    std::vector<std::string> buildList;
+    std::map<std::string, std::unique_ptr<RawDoc>> docs;
+
+    Shipped() {
+        const json build = ReadJson("build.json");
+        for (auto& s : build["scenes"]) buildList.push_back(s.get<std::string>());
+        for (const char* folder : {"scenes", "templates"})
+            for (auto& e : std::filesystem::directory_iterator(kAssets + "/" + folder)) {
+                if (e.path().extension() != ".json") continue;
+                std::string rel = std::string(folder) + "/" + e.path().filename().string();
+                DocKind kind = std::string(folder) == "scenes" ? DocKind::Scene : DocKind::Template;
+                docs[rel] = std::make_unique<RawDoc>(rel, kind, ReadJson(rel));
+            }
+    }
+    const RawDoc& Doc(const std::string& rel) const { return *docs.at(rel); }
+};
+
+const Shipped& Data() {
+    static const Shipped s;
+    return s;
+}
+
+// "#id" or "#id/Child/Grandchild" within one document; nullptr when it leads nowhere.
+const RawObject* Resolve(const RawDoc& doc, const std::string& ref) {
+    if (ref.empty() || ref[0] != '#') return nullptr;
+    std::vector<std::string> steps;
+    std::stringstream parts(ref.substr(1));
+    for (std::string s; std::getline(parts, s, '/');) steps.push_back(s);
+    const RawObject* at = doc.FindId(steps[0]);
+    for (size_t i = 1; at && i < steps.size(); ++i) {
+        const RawObject* next = nullptr;
+        for (const RawObject* c : at->children)
+            if (c->name == steps[i]) next = c;
+        at = next;
+    }
+    return at;
+}
+
+// Every call wired in the document: (the component whose event holds it, the call).
+struct WiredCall {
+    const RawComponent* from;
+    std::string field;
+    const json* call;
+};
+std::vector<WiredCall> CallsOf(const RawDoc& doc) {
+    std::vector<WiredCall> out;
+    for (auto& o : doc.Objects())
+        for (const RawComponent& c : o->components) {
+            const ComponentType* type = ComponentRegistry::Find(c.type);
+            if (!type) continue;
+            for (const FieldInfo& f : type->fields->fields) {
+                const json* v = c.Field(f.name);
+                if (f.kind != "event (array of calls)" || !v || !v->is_array()) continue;
+                for (const json& call : *v) out.push_back({&c, f.name, &call});
+            }
+        }
+    return out;
+}
+
+bool Calls(const RawDoc& doc, const std::string& component, const std::string& method) {
+    for (const WiredCall& w : CallsOf(doc))
+        if (w.call->value("component", "") == component && w.call->value("method", "") == method) return true;
+    return false;
+}
+
+bool ArgFits(const std::string& kind, const json* arg) {
+    if (kind.empty()) return !arg;
+    if (!arg) return false;
+    if (kind == "int") return arg->is_number_integer();
+    if (kind == "float") return arg->is_number();
+    if (kind == "bool") return arg->is_boolean();
+    if (kind == "string") return arg->is_string();
+    return false;
+}
+
+class ShippedContent : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterGameTypes(); }
+};
+
+TEST_F(ShippedContent, EveryWiredCallReachesAnOperationThatTakesItsArgument) {
+    std::vector<std::string> faults;
+    for (auto& [rel, doc] : Data().docs)
+        for (const WiredCall& w : CallsOf(*doc)) {
+            std::string where = rel + ":" + w.from->FieldPointer(w.field) + ": ";
+            const std::string target = w.call->value("target", "");
+            const std::string component = w.call->value("component", "");
+            const std::string method = w.call->value("method", "");
+            const RawObject* obj = Resolve(*doc, target);
+            if (!obj) {
+                faults.push_back(where + "target '" + target + "' names no object");
+                continue;
+            }
+            if (!obj->Find(component)) {
+                faults.push_back(where + "'" + target + "' carries no " + component);
+                continue;
+            }
+            const ComponentType* type = ComponentRegistry::Find(component);
+            const MethodInfo* m = type ? type->fields->FindMethod(method) : nullptr;
+            if (!m) {
+                faults.push_back(where + component + " has no operation '" + method + "'");
+                continue;
+            }
+            const json* arg = w.call->contains("arg") ? &(*w.call)["arg"] : nullptr;
+            // A toggle's change hands its new state to a call without an argument of its own.
+            bool carried = !arg && w.from->type == "Toggle" && m->argKind == "bool";
+            if (!carried && !ArgFits(m->argKind, arg))
+                faults.push_back(where + component + "." + method + " takes " +
+                                 (m->argKind.empty() ? "no argument" : "a " + m->argKind) + ", given " +
+                                 (arg ? arg->dump() : "none"));
+        }
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+// ---------------------------------------------------------------- level scenes
+
+size_t Count(const RawDoc& d, const char* type) { return d.Components(type).size(); }
+
+bool HasScreen(const RawDoc& d, const std::string& element, const std::string& category) {
+    for (const RawComponent* c : d.Components("ScreenElement"))
+        if (c->Field("elementName") && *c->Field("elementName") == element && c->Field("categoryName") &&
+            *c->Field("categoryName") == category)
+            return true;
+    return false;
+}
+
+// Groups with at least `points` enemy spawn points as direct children.
+size_t GroupsWithPoints(const RawDoc& d, size_t points) {
+    size_t n = 0;
+    for (const RawComponent* g : d.Components("KTQ_PlayerSpawnPoints")) {
+        size_t p = 0;
+        for (const RawObject* c : g->owner->children) p += c->Find("KTQ_Spawnpoint") != nullptr;
+        n += p >= points;
+    }
+    return n;
+}
+
+bool PlayerRigComplete(const RawDoc& d) {
+    for (auto& o : d.Objects()) {
+        const RawComponent* pc = o->Find("PlayerCharacter");
+        if (!pc || IntOr(o->value->contains("layer") ? &(*o->value)["layer"] : nullptr, 0) != 11) continue;
+        if (!BoolOr(pc->Field("reviveOffer"), false)) return false;
+        for (const RawComponent* set : d.Components("WeaponSet"))
+            if (ArrayCount(set->Field("weaponOrder")) == 6) return true;  // the hands and five weapons
+    }
+    return false;
+}
+
+bool SensorBesideSpawnPointDetector(const RawDoc& d) {
+    for (const RawComponent* c : d.Components("PlayerDetectSpawnpoint"))
+        if (c->owner->Find("RangeSensor")) return true;
+    return false;
+}
+
+bool Drawn(const RawDoc& d) {
+    bool mainCamera = false;
+    for (const RawComponent* c : d.Components("Camera"))
+        mainCamera = mainCamera || c->owner->value->value("tag", "") == "MainCamera";
+    return mainCamera && Count(d, "Light") >= 2 && Count(d, "MeshRenderer") >= 20;
+}
+
+struct SceneNeed {
+    const char* what;
+    std::function<bool(const RawDoc&)> holds;
+};
+
+const std::vector<SceneNeed>& LevelSceneNeeds() {
+    static const std::vector<SceneNeed> needs = {
+        {"three player spawn point groups of four or more enemy spawn points",
+         [](const RawDoc& d) { return GroupsWithPoints(d, 4) >= 3; }},
+        {"two patrol routes", [](const RawDoc& d) { return Count(d, "KTQ_WayPointRegistery") >= 2; }},
+        {"one interface manager", [](const RawDoc& d) { return Count(d, "KTQ_GUI_Manager") == 1; }},
+        {"the player with the kit's rig, revive offer and five weapons", PlayerRigComplete},
+        {"the spawn-point sensor", SensorBesideSpawnPointDetector},
+        {"progress saver, event manager and ad manager",
+         [](const RawDoc& d) {
+             return Count(d, "KTQ_LevelInfoSaverAndLoader") == 1 && Count(d, "KTQ_EventManager") == 1 &&
+                    Count(d, "KTQ_Advertisement") == 1;
+         }},
+        {"a revive panel", [](const RawDoc& d) { return Count(d, "KTQ_RevivePannel") == 1; }},
+        {"the end, revive, pause and loading screens",
+         [](const RawDoc& d) {
+             for (const char* s : {"LevelCleared", "RateUs", "LevelFailedFinal", "RevivePannel", "Loading", "Pause"})
+                 if (!HasScreen(d, s, "GamePlay")) return false;
+             return true;
+         }},
+        {"a control that starts the level",
+         [](const RawDoc& d) { return Calls(d, "KTQ_GamePlayManager", "StartLevel"); }},
+        {"restart, next level, main menu, pause, resume and revive answers wired",
+         [](const RawDoc& d) {
+             for (const char* op : {"Restart", "NextLevel", "MainMenu", "GamePaused", "GameResumed"})
+                 if (!Calls(d, "KTQ_GUI_Manager", op)) return false;
+             return Calls(d, "KTQ_RevivePannel", "SkipVid") &&
+                    Calls(d, "KTQ_RevivePannel", "watchRewardedButtonPressed") &&
+                    Calls(d, "KTQ_GUI_Manager", "AutoShootValueChange");
+         }},
+        {"a camera, lights and shapes to draw", Drawn},
+    };
+    return needs;
+}
+
+TEST_F(ShippedContent, EveryLevelSceneHoldsWhatAPlayNeeds) {
+    const Shipped& s = Data();
+    ASSERT_GE(s.buildList.size(), 4u) << "the menu and at least three level scenes";
+    for (size_t i = 1; i < s.buildList.size(); ++i)
+        for (const SceneNeed& need : LevelSceneNeeds())
+            EXPECT_TRUE(need.holds(s.Doc(s.buildList[i]))) << s.buildList[i] << " lacks " << need.what;
+}
+
+TEST_F(ShippedContent, OnlyTheFirstLevelSceneTeachesThePlayer) {
+    const Shipped& s = Data();
+    for (size_t i = 1; i < s.buildList.size(); ++i)
+        EXPECT_EQ(Count(s.Doc(s.buildList[i]), "KTQ_Tutorial"), i == 1 ? 1u : 0u) << s.buildList[i];
+}
+
+// ---------------------------------------------------------------- the menu
+
+TEST_F(ShippedContent, MenuOffersItsScreensAndControls) {
+    const RawDoc& m = Data().Doc(Data().buildList.at(0));
+    for (const char* screen : {"Start", "LevelSelection", "ObjectSelection", "Loading", "Notification", "HourlyReward"})
+        EXPECT_TRUE(HasScreen(m, screen, "Menu")) << screen;
+
+    // The paged grid: 15 buttons, each numbered by the page and wired to select its level.
+    auto grids = m.Components("KTQ_LevelMenuOne");
+    ASSERT_EQ(grids.size(), 1u);
+    const RawObject* grid = grids[0]->owner;
+    EXPECT_EQ(grid->children.size(), 15u);
+    for (const RawObject* b : grid->children) EXPECT_TRUE(b->Find("KTQ_LevelMenuOneButton")) << b->name;
+    EXPECT_TRUE(Calls(m, "KTQ_LevelMenuOneButton", "SelectLevel"));
+    EXPECT_TRUE(Calls(m, "KTQ_LevelMenuOne", "Nextpage"));
+
+    // Using a weapon brings the loading screen (the shop's own step) and loads the level.
+    EXPECT_TRUE(Calls(m, "KTQ_Selectable_Info", "UseObject"));
+    EXPECT_TRUE(Calls(m, "KTQ_MenuManager", "LoadScene"));
+    for (const char* op : {"BuyObject", "NextPrivious", "MenuIn", "MenuOut"})
+        EXPECT_TRUE(Calls(m, "KTQ_Selectable_Info", op)) << op;
+    for (const auto& [type, op] : std::vector<std::pair<const char*, const char*>>{
+             {"KTQ_SoundToggle", "ToggleSound"}, {"KTQ_RateUs", "StarClicked"},
+             {"KTQ_CrossPromoUI", "OpenGameLink"}, {"KTQ_LoadingScreen", "SetAllLevelUIForLoadingScreen"}})
+        EXPECT_TRUE(Calls(m, type, op)) << type << "." << op;
+    EXPECT_EQ(Count(m, "KTQ_HourlyRewardPanel"), 1u);
+
+    // The container outlives the menu scene: anything beside it on its object would too.
+    auto boxes = m.Components("KTQ_DataContainerFromMenu");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->owner->components.size(), 1u);
+    EXPECT_TRUE(boxes[0]->owner->children.empty());
+    EXPECT_EQ(IntOr(grids[0]->Field("MaximumNumbersOfLevels"), 0),
+              (long long)ArrayCount(boxes[0]->Field("kTQ_LevelInfos")));
+}
+
+// ---------------------------------------------------------------- the level curve
+
+struct LevelFigures {
+    long long kills = 0, health = 0, damage = 0, headShots = 0, seconds = 0, maxCap = 0;
+};
+
+std::vector<LevelFigures> Curve() {
+    const RawDoc& m = Data().Doc(Data().buildList.at(0));
+    std::vector<LevelFigures> out;
+    for (const json& path : *m.Components("KTQ_DataContainerFromMenu")[0]->Field("kTQ_LevelInfos")) {
+        json f = ReadJson(path.get<std::string>())["fields"];
+        LevelFigures l;
+        for (const json& w : f["WaveSetups"]) {
+            l.kills += w.value("TotalNumberOfEnemiesToSpawn", 0);
+            l.maxCap = std::max<long long>(l.maxCap, w.value("NumberOfActiveEnemiesAtTheTime", 0));
+        }
+        l.health = f.value("EnemyHealth", 100);
+        l.damage = f.value("DamageOnPlayerPerShoot", 1);
+        l.headShots = f.value("HeadShortsRequired", 0);
+        l.seconds = f.value("FinshInTimeRequired", 0);
+        out.push_back(l);
+    }
+    return out;
+}
+
+TEST_F(ShippedContent, LevelsRiseFromAnEasyStartToAHardEnd) {
+    std::vector<LevelFigures> c = Curve();
+    ASSERT_GE(c.size(), 20u);
+    // First levels: one enemy at a time, few of them.
+    EXPECT_EQ(c[0].maxCap, 0);
+    EXPECT_LE(c[0].kills, 6);
+    for (size_t i = 0; i < c.size(); ++i) {
+        // Every mission can be met: a head-shot target within the kills, time for each kill.
+        EXPECT_GE(c[i].headShots, 1) << "level " << i + 1;
+        EXPECT_LE(c[i].headShots, c[i].kills) << "level " << i + 1;
+        EXPECT_GE(c[i].seconds, 3 * c[i].kills) << "level " << i + 1;
+        if (i == 0) continue;
+        // Never easier than the level before.
+        EXPECT_GE(c[i].kills, c[i - 1].kills) << "level " << i + 1;
+        EXPECT_GE(c[i].health, c[i - 1].health) << "level " << i + 1;
+        EXPECT_GE(c[i].damage, c[i - 1].damage) << "level " << i + 1;
+        EXPECT_GE(c[i].maxCap, c[i - 1].maxCap) << "level " << i + 1;
+    }
+    // The last level is a real challenge next to the first.
+    EXPECT_GE(c.back().kills, 8 * c.front().kills);
+    EXPECT_GE(c.back().health, 3 * c.front().health);
+    EXPECT_GE(c.back().maxCap, 3);
+}
+
+}  // namespace
