@@ -56,7 +56,7 @@ define browser_tests
 	cd "$(ROOT)/web" && KTQ_DIST="$(DIST)" node --test tests/*.test.mjs
 endef
 
-.PHONY: all deps native web test unit webtest play asan bench fuzz clean distclean
+.PHONY: all deps native web test unit webtest webfigures play asan bench fuzz clean distclean
 
 all: native web
 
@@ -91,6 +91,11 @@ unit: native
 
 webtest: web
 	$(browser_tests)
+
+# Figures of the built page in headless Chromium, for reading: bytes
+# transferred, time to the first frame, the tick's share of a frame.
+webfigures: web
+	cd "$(ROOT)/web" && node tools/page-figures.mjs "$(DIST)"
 
 play:
 	$(deps)

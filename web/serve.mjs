@@ -1,13 +1,16 @@
 #!/usr/bin/env node
 // Small static file server for the built page (build/web/dist) with the MIME
 // types browsers insist on (application/wasm for streaming compile). Serves one
-// folder and nothing outside it. Depends only on Node's standard library.
+// folder and nothing outside it; text and wasm go gzip-compressed to clients that
+// accept it (compressed once per file version, kept in memory). Depends only on
+// Node's standard library.
 //
 //   node web/serve.mjs [FOLDER] [--port N] [--host H]
 //   (PORT and HOST may also come from the environment; port 0 picks a free one)
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 const MIME = {
   '.html': 'text/html; charset=utf-8',
@@ -93,8 +96,23 @@ async function resolveFile(root, rawUrl) {
     return { status: 404 };
   }
   if (!stat.isFile()) return { status: 404 };
-  return { status: 200, file, size: stat.size };
+  return { status: 200, file, size: stat.size, mtime: stat.mtimeMs };
 }
+
+// Kinds worth compressing (images and sounds are compressed already).
+const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.json', '.map', '.txt', '.svg', '.wasm']);
+const gzipped = new Map(); // file -> { mtime, size, data }
+
+async function gzipOf(found) {
+  const hit = gzipped.get(found.file);
+  if (hit && hit.mtime === found.mtime && hit.size === found.size) return hit.data;
+  const raw = await fs.promises.readFile(found.file);
+  const data = await new Promise((resolve, reject) => zlib.gzip(raw, { level: 6 }, (e, out) => (e ? reject(e) : resolve(out))));
+  gzipped.set(found.file, { mtime: found.mtime, size: found.size, data });
+  return data;
+}
+
+const acceptsGzip = (req) => /(^|[\s,])gzip(\s*;\s*q=(?!0(\.0*)?\s*($|,))[\d.]+)?\s*($|,)/i.test(req.headers['accept-encoding'] || '');
 
 function plain(res, status, text) {
   res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8' });
@@ -122,13 +140,25 @@ function startServer({ folder, port, host }) {
       plain(res, found.status, text);
       return;
     }
-    const type = MIME[path.extname(found.file).toLowerCase()] || 'application/octet-stream';
-    res.writeHead(200, {
-      'Content-Type': type,
-      'Content-Length': found.size,
-      'Cache-Control': 'no-cache',
-      'X-Content-Type-Options': 'nosniff',
-    });
+    const ext = path.extname(found.file).toLowerCase();
+    const type = MIME[ext] || 'application/octet-stream';
+    const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache', 'X-Content-Type-Options': 'nosniff' };
+    if (COMPRESSIBLE.has(ext)) {
+      headers.Vary = 'Accept-Encoding';
+      if (acceptsGzip(req)) {
+        let data;
+        try {
+          data = await gzipOf(found);
+        } catch {
+          plain(res, 404, 'not found');
+          return;
+        }
+        res.writeHead(200, { ...headers, 'Content-Encoding': 'gzip', 'Content-Length': data.length });
+        res.end(req.method === 'HEAD' ? undefined : data);
+        return;
+      }
+    }
+    res.writeHead(200, { ...headers, 'Content-Length': found.size });
     if (req.method === 'HEAD') {
       res.end();
       return;

@@ -1,14 +1,26 @@
-// Front end of the smoke page: loads the wasm module (ktq.js/ktq.wasm), then
-// each frame advances it with the real frame time and draws its cube with
-// three.js. Depends on three (import map), frame.js and the module's exports.
-import * as THREE from 'three';
-import { applyEngineTransform } from './frame.js';
+// The game's page: loads the designer data (assets.json) and the wasm module
+// (ktq.js/ktq.wasm), boots the game, then each animation frame hands the input to
+// the module, steps it by the real frame time, reads the frame's snapshot and
+// draws it: the world with three.js (render.js), the screens as HTML (ui.js),
+// sounds with WebAudio (audio.js). Pauses while the tab is hidden and when the
+// pointer lock is lost during play. A failed load says so on the page.
+// Test hook: window.ktq (see the end of this file).
+// Depends on three (import map), frame.js, render.js, ui.js, input.js, audio.js.
+import { canvasLayout } from './frame.js';
+import { PACKED_MESH_FLOATS, WorldView } from './render.js';
+import { ScreenLayer } from './ui.js';
+import { PageInput } from './input.js';
+import { PageAudio } from './audio.js';
 
-const BACKGROUND = 0x101826;
-const CUBE_COLOR = 0xff7a1a;
+// Longest step of one frame: a stalled tab must not jump the game ahead.
+const MAX_FRAME_SECONDS = 0.1;
+// Screens during which the player needs the cursor (no pointer lock).
+const CURSOR_SCREENS = /briefing|cleared|failed|rate|pause|revive|loading|notification/i;
 
 window.ktqBooted = false;
 window.ktqFrames = 0;
+window.ktqFrame = null;
+window.ktqMetrics = { startedAt: performance.now(), bootMs: null, firstFrameMs: null, tickMs: 0, frameMs: 0, frames: 0 };
 
 function showError(text) {
   console.error(text);
@@ -25,92 +37,280 @@ function loadScript(src) {
   });
 }
 
-// Loads and starts the module; rejects with a readable reason.
-async function bootModule() {
-  await loadScript('./ktq.js');
-  if (typeof window.createKtq !== 'function') {
-    throw new Error('ktq.js did not define createKtq');
+async function fetchAssets() {
+  let res;
+  try {
+    res = await fetch('./assets.json');
+  } catch (e) {
+    throw new Error(`Could not load the game data (assets.json): ${e.message || e}`);
   }
+  if (!res.ok) throw new Error(`Could not load the game data (assets.json): HTTP ${res.status}`);
+  let bundle;
+  try {
+    bundle = await res.json();
+  } catch (e) {
+    throw new Error(`The game data (assets.json) is damaged: ${e.message || e}`);
+  }
+  if (!bundle || typeof bundle.files !== 'object' || bundle.files === null) {
+    throw new Error('The game data (assets.json) has no "files" object');
+  }
+  // Sprites and sounds are served beside the bundle; the engine only needs to know they exist.
+  const files = { ...bundle.files };
+  for (const p of Array.isArray(bundle.plain) ? bundle.plain : []) if (typeof p === 'string') files[p] = '';
+  return files;
+}
+
+// Loads and starts the module; rejects with a readable reason.
+async function loadModule() {
+  try {
+    await loadScript('./ktq.js');
+  } catch (e) {
+    throw new Error(`Could not start the game engine (ktq.wasm): ${e.message}`);
+  }
+  if (typeof window.createKtq !== 'function') throw new Error('Could not start the game engine (ktq.wasm): ktq.js did not define createKtq');
   // A failed download or compile aborts the module; turn that into a rejection
   // even where the module's own promise would never settle.
   let fail;
   const aborted = new Promise((_, reject) => { fail = reject; });
-  const mod = await Promise.race([
-    window.createKtq({
-      print: (line) => console.log(line),
-      printErr: (line) => console.log(line),
-      onAbort: (what) => fail(new Error(String(what))),
-    }),
-    aborted,
-  ]);
-  if (mod._ktq_boot() !== 1) throw new Error('ktq_boot() did not report success');
-  return mod;
+  try {
+    return await Promise.race([
+      window.createKtq({
+        print: (line) => console.log(line),
+        printErr: (line) => console.log(line),
+        onAbort: (what) => fail(new Error(String(what))),
+      }),
+      aborted,
+    ]);
+  } catch (e) {
+    throw new Error(`Could not start the game engine (ktq.wasm): ${e.message || e}`);
+  }
 }
 
-function createView(canvas) {
-  const renderer = new THREE.WebGLRenderer({ canvas, antialias: true });
-  renderer.setPixelRatio(Math.min(window.devicePixelRatio || 1, 2));
-  const scene = new THREE.Scene();
-  scene.background = new THREE.Color(BACKGROUND);
-  const camera = new THREE.PerspectiveCamera(50, 1, 0.1, 100);
-  camera.position.set(0, 0, 4);
-  camera.lookAt(0, 0, 0);
-  scene.add(new THREE.AmbientLight(0xffffff, 0.7));
-  const sun = new THREE.DirectionalLight(0xffffff, 2.6);
-  sun.position.set(3, 4, 5);
-  scene.add(sun);
-  const cube = new THREE.Mesh(
-    new THREE.BoxGeometry(1.4, 1.4, 1.4),
-    new THREE.MeshLambertMaterial({ color: CUBE_COLOR }),
-  );
-  scene.add(cube);
-
-  function resize() {
-    const w = canvas.clientWidth || window.innerWidth;
-    const h = canvas.clientHeight || window.innerHeight;
-    renderer.setSize(w, h, false);
-    camera.aspect = w / Math.max(h, 1);
-    camera.updateProjectionMatrix();
+// Calls export `fn` with string arguments copied to the module's heap (the data
+// files are too big for the stack that ccall would use).
+function callWithStrings(mod, fn, ...strings) {
+  const ptrs = strings.map((s) => {
+    const n = mod.lengthBytesUTF8(s) + 1;
+    const p = mod._malloc(n);
+    mod.stringToUTF8(s, p, n);
+    return p;
+  });
+  try {
+    return mod[fn](...ptrs);
+  } finally {
+    for (const p of ptrs) mod._free(p);
   }
-  window.addEventListener('resize', resize);
-  resize();
-  return { renderer, scene, camera, cube };
+}
+
+function readJson(mod, ptr) {
+  return JSON.parse(mod.UTF8ToString(ptr));
+}
+
+class Game {
+  constructor(mod, view) {
+    this.mod = mod;
+    this.view = view;
+    this.canvas = view.renderer.domElement;
+    this.pausedFor = new Set();
+    this.frame = null;
+    this.last = null;
+    this.debugTick = 0;
+    this.speed = 1;
+    this.overlay = document.getElementById('pause');
+    this.screens = new ScreenLayer(document.getElementById('ui'), {
+      click: (path) => this.click(path),
+      closeAd: (id, watched) => this.mod._ktq_ad_close(id, watched ? 1 : 0),
+      insetsChanged: () => this.layout(),
+    });
+    this.input = new PageInput(this.canvas, document.getElementById('ui-under'), {
+      lockWanted: () => this.lockWanted(),
+      onLockLost: () => {
+        if (this.playing()) this.pause('lock');
+      },
+    });
+    this.audio = new PageAudio();
+    this.input.settings = readJson(mod, mod._ktq_settings());
+    this.setupSettings();
+    this.overlay.addEventListener('click', () => {
+      this.resume('lock');
+      if (this.lockWanted()) this.input.requestLock();
+    });
+    document.addEventListener('visibilitychange', () => {
+      this.mod._ktq_set_background(document.hidden ? 1 : 0);
+      if (document.hidden) this.pause('hidden');
+      else this.resume('hidden');
+    });
+    window.addEventListener('keydown', (e) => {
+      if (e.code === 'KeyG' && !e.repeat) {
+        this.view.debugOn = !this.view.debugOn;
+        if (!this.view.debugOn) this.view.setDebugShapes([]);
+      }
+    });
+    window.addEventListener('resize', () => this.layout());
+    this.layout();
+  }
+
+  layout() {
+    const w = window.innerWidth || 1;
+    const h = window.innerHeight || 1;
+    this.view.resize(w, h);
+    // The screens get the window less the banner strips; the 3D view the whole window.
+    const insets = this.screens.insets;
+    const l = canvasLayout(w, Math.max(1, h - insets.top - insets.bottom));
+    this.screens.setLayout(l);
+    this.mod._ktq_set_canvas(l.width, l.height, w, h);
+    document.body.classList.toggle('portrait', h > w);
+  }
+
+  click(path) {
+    return callWithStrings(this.mod, '_ktq_click', path) === 1;
+  }
+
+  // A level is being played: a level scene, time running, the player alive, no
+  // end-of-level or pause screen, no full-screen ad.
+  playing() {
+    const f = this.frame;
+    if (!f || !f.scene || f.scene.buildIndex <= 0 || f.timeScale <= 0) return false;
+    if (f.shooter && f.shooter.player && f.shooter.player.dead) return false;
+    if (this.screens.adCovering()) return false;
+    for (const s of (f.ui && f.ui.screens) || []) if (s.visible && CURSOR_SCREENS.test(s.element)) return false;
+    return true;
+  }
+
+  lockWanted() {
+    return this.playing() && !this.input.touchSeen && !(this.frame.bot && this.frame.bot.playing);
+  }
+
+  pause(why) {
+    this.pausedFor.add(why);
+    this.mod._ktq_release_input();
+    this.input.releaseAll();
+    this.overlay.hidden = !this.pausedFor.has('lock');
+  }
+
+  resume(why) {
+    this.pausedFor.delete(why);
+    this.overlay.hidden = !this.pausedFor.has('lock');
+    this.last = null;
+  }
+
+  setupSettings() {
+    const panel = document.getElementById('settings');
+    const sens = panel.querySelector('input[name=sensitivity]');
+    const invert = panel.querySelector('input[name=invertY]');
+    const assist = panel.querySelector('input[name=aimAssist]');
+    const show = () => {
+      sens.value = this.input.settings.sensitivity;
+      invert.checked = this.input.settings.invertY;
+      assist.checked = this.input.settings.aimAssist;
+    };
+    show();
+    const save = () => {
+      const s = { sensitivity: Number(sens.value), invertY: invert.checked, aimAssist: assist.checked };
+      callWithStrings(this.mod, '_ktq_set_settings', JSON.stringify(s));
+      this.input.settings = readJson(this.mod, this.mod._ktq_settings());
+    };
+    for (const el of [sens, invert, assist]) el.addEventListener('change', save);
+    document.getElementById('settings-button').addEventListener('click', (e) => {
+      e.stopPropagation();
+      show();
+      panel.hidden = !panel.hidden;
+    });
+    panel.querySelector('.close').addEventListener('click', () => { panel.hidden = true; });
+    for (const el of [panel, document.getElementById('settings-button')]) el.addEventListener('pointerdown', (e) => e.stopPropagation());
+  }
+
+  step(now) {
+    const m = window.ktqMetrics;
+    const t0 = performance.now();
+    const dt = this.last === null ? 0 : Math.min(MAX_FRAME_SECONDS, Math.max(0, (now - this.last) / 1000));
+    this.last = now;
+    const mod = this.mod;
+    if (this.pausedFor.size === 0) {
+      if (!this.screens.adCovering()) callWithStrings(mod, '_ktq_input', JSON.stringify(this.input.take()));
+      else this.input.take();
+      // Tests may run several game frames per page frame (window.ktq.speed).
+      if (dt > 0) for (let i = 0; i < this.speed; i++) mod._ktq_tick(dt);
+    }
+    const t1 = performance.now();
+    const frame = readJson(mod, mod._ktq_frame());
+    if (this.frame && this.frame.scene.name !== frame.scene.name) this.audio.stopAll();
+    this.frame = frame;
+    window.ktqFrame = frame;
+    const count = mod._ktq_mesh_count();
+    const at = mod._ktq_meshes() >> 2;
+    this.view.updateMeshes(mod.HEAPF32.subarray(at, at + count * PACKED_MESH_FLOATS), count);
+    this.view.updateLights(frame.render.lights);
+    this.view.updateCamera(frame.render.camera);
+    this.view.updateShooter(frame.shooter, now / 1000);
+    if (this.view.debugOn && this.debugTick++ % 15 === 0) this.view.setDebugShapes(readJson(mod, mod._ktq_gizmos()));
+    this.view.render();
+    this.screens.update(frame);
+    this.audio.update(frame.listener, frame.sounds);
+    const playing = this.playing();
+    this.input.setTouchVisible(playing);
+    document.body.classList.toggle('playing', playing);
+    if (!playing && document.pointerLockElement === this.canvas) this.input.releaseLock();
+    const t2 = performance.now();
+    m.tickMs += t1 - t0;
+    m.frameMs += t2 - t0;
+    m.frames += 1;
+    if (m.firstFrameMs === null) m.firstFrameMs = t2 - m.startedAt;
+    window.ktqFrames += 1;
+  }
 }
 
 async function main() {
   const canvas = document.getElementById('view');
   let view;
   try {
-    view = createView(canvas);
+    view = new WorldView(canvas);
   } catch (e) {
     showError(`WebGL is not available in this browser: ${e.message || e}`);
     return;
   }
+  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 
   let mod;
   try {
-    mod = await bootModule();
+    const [files, loaded] = await Promise.all([fetchAssets(), loadModule()]);
+    mod = loaded;
+    for (const [path, text] of Object.entries(files)) {
+      if (callWithStrings(mod, '_ktq_asset_put', path, text) !== 1) throw new Error(`The game data file ${path} was refused`);
+    }
+    if (mod._ktq_boot() !== 1) {
+      throw new Error(`The game could not start: ${mod.UTF8ToString(mod._ktq_last_error()) || 'unknown reason'}`);
+    }
   } catch (e) {
-    showError(`Could not start the game engine (ktq.wasm): ${e.message || e}`);
+    showError(e.message || String(e));
     return;
   }
   document.getElementById('status').hidden = true;
   window.ktqBooted = true;
+  window.ktqMetrics.bootMs = performance.now() - window.ktqMetrics.startedAt;
 
-  let last = null;
+  const game = new Game(mod, view);
+  // Test and tooling hook: read the last frame, click widgets by path, let the
+  // built-in player bot play.
+  window.ktq = {
+    frame: () => game.frame,
+    click: (path) => game.click(path),
+    bot: (on, levels = 1) => mod._ktq_bot(on ? 1 : 0, levels) === 1,
+    botNotes: () => mod.UTF8ToString(mod._ktq_bot_notes()),
+    texts: () => ((game.frame && game.frame.ui.widgets) || []).filter((w) => w.kind === 'Text').map((w) => w.text),
+    visibleScreens: () => ((game.frame && game.frame.ui.screens) || []).filter((s) => s.visible).map((s) => s.element),
+    paused: () => [...game.pausedFor],
+    // Game frames per page frame, 1..16 (tests fast-forward the bot's play).
+    speed: (n) => { game.speed = Math.max(1, Math.min(16, Math.round(Number(n) || 1))); },
+  };
+
   function frame(now) {
-    const dt = last === null ? 0 : (now - last) / 1000;
-    last = now;
     try {
-      mod._ktq_tick(dt);
-      const at = mod._ktq_cube_rotation() >> 2;
-      applyEngineTransform(view.cube, null, mod.HEAPF32.subarray(at, at + 4));
-      view.renderer.render(view.scene, view.camera);
+      game.step(now);
     } catch (e) {
       showError(`The game stopped: ${e.message || e}`);
       return;
     }
-    window.ktqFrames += 1;
     requestAnimationFrame(frame);
   }
   requestAnimationFrame(frame);

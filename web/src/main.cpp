@@ -21,7 +21,9 @@
 #include "engine/World.h"
 #include "engine/audio/Audio.h"
 #include "engine/render/RenderSnapshot.h"
+#include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiQuery.h"
+#include "engine/ui/Widget.h"
 #include "kits/android/AndroidBridge.h"
 #include "kits/screens/UiSnapshot.h"
 #include "kits/shooter/BodyPart.h"
@@ -191,6 +193,26 @@ eng::Vector2 AimAssistNudge(eng::World& w, float strength) {
     return best;
 }
 
+// The canvas is screen space, as on a phone: the window drives its size. Boxes
+// the designers made full-screen (the reference 1920 x 1080, centred, not moved)
+// are kept full-screen in any shape of window, so what is anchored to their edges
+// sits at the window's edges, portrait included. Other boxes keep their size.
+constexpr eng::Vector2 kReferenceCanvas{1920, 1080};
+eng::Vector2 fittedSize = kReferenceCanvas;
+
+bool FullScreenBox(const eng::RectTransform& r) {
+    bool sized = (r.size.x == kReferenceCanvas.x && r.size.y == kReferenceCanvas.y) ||
+                 (r.size.x == fittedSize.x && r.size.y == fittedSize.y);
+    return sized && r.anchoredPosition.x == 0 && r.anchoredPosition.y == 0 && r.anchor.x == 0.5f &&
+           r.anchor.y == 0.5f && r.pivot.x == 0.5f && r.pivot.y == 0.5f;
+}
+
+void FitFullScreenBoxes(eng::World& w) {
+    for (eng::GameObject* go : w.AllObjects())
+        if (auto* rect = go->GetComponent<eng::RectTransform>(); rect && FullScreenBox(*rect)) rect->size = canvasSize;
+    fittedSize = canvasSize;
+}
+
 }  // namespace
 
 extern "C" {
@@ -228,10 +250,16 @@ EMSCRIPTEN_KEEPALIVE int ktq_boot() {
 
 EMSCRIPTEN_KEEPALIVE const char* ktq_last_error() { return lastError.c_str(); }
 
-// The canvas box (in UI units) that widget rectangles are laid out in.
-EMSCRIPTEN_KEEPALIVE void ktq_set_canvas(double width, double height) {
+// The canvas box (in UI units) that widget rectangles are laid out in, and the
+// window in CSS pixels that immediate-mode GUI code (camera fades) lays out against.
+EMSCRIPTEN_KEEPALIVE void ktq_set_canvas(double width, double height, double screenWidth, double screenHeight) {
     if (width >= 1 && height >= 1 && std::isfinite(width) && std::isfinite(height))
         canvasSize = {float(width), float(height)};
+    if (session && screenWidth >= 1 && screenHeight >= 1 && std::isfinite(screenWidth) && std::isfinite(screenHeight)) {
+        eng::GuiLayer& gui = session->world().Service<eng::GuiLayer>();
+        gui.screenWidth = int(screenWidth);
+        gui.screenHeight = int(screenHeight);
+    }
 }
 
 // Input of the coming frame, as JSON: {"axes": {name: value}, "buttons": {name:
@@ -305,6 +333,7 @@ EMSCRIPTEN_KEEPALIVE void ktq_tick(double dtSeconds) {
 EMSCRIPTEN_KEEPALIVE const char* ktq_frame() {
     if (!session) return "{}";
     eng::World& w = session->world();
+    FitFullScreenBoxes(w);
     eng::RenderFrame render = eng::TakeRenderSnapshot(w);
     eng::PackRenderMeshes(render, packedMeshes);
     nlohmann::json shooter = kit::ShooterStateJson(w, lastShotId);
@@ -316,6 +345,7 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_frame() {
                           {"timeScale", w.clock.timeScale},
                           {"render", eng::RenderSceneJson(render)},
                           {"ui", kit::UiSnapshot(w, canvasSize)},
+                          {"gui", eng::ImmediateGuiSnapshot(w)},
                           {"ads", AdsOfFrame()},
                           {"toasts", ToastsOfFrame()},
                           {"sounds", SoundsOfFrame(w)},

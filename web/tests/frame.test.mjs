@@ -1,9 +1,11 @@
 // The engine-to-three.js frame conversion (public/frame.js): a turn done in the
-// engine and then converted must equal the converted turn done in three.js.
+// engine and then converted must equal the converted turn done in three.js; and the
+// page's layout figures: the UI canvas box for a window, the capped render resolution.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import * as THREE from 'three';
-import { applyEngineTransform, engineToThreePosition, engineToThreeQuaternion } from '../public/frame.js';
+import { applyEngineTransform, canvasLayout, engineToThreePosition, engineToThreeQuaternion } from '../public/frame.js';
+import { renderPixelRatio } from '../public/render.js';
 
 // Quaternion rotation of a vector; the formula is the same in either frame.
 function rotate(q, v) {
@@ -52,4 +54,35 @@ test('applyEngineTransform sets only the parts it is given', () => {
   applyEngineTransform(obj, null, [0.1, 0.2, 0.3, 0.9]);
   assert.deepEqual(obj.position.toArray(), [1, 2, -3]);
   assert.deepEqual(obj.quaternion.toArray(), [-0.1, -0.2, 0.3, 0.9]);
+});
+
+test('the UI canvas keeps the reference box whole in any window shape', () => {
+  const cases = [
+    // window w, h -> canvas width, height (UI units), scale to CSS pixels
+    [1920, 1080, 1920, 1080, 1],
+    [1280, 720, 1920, 1080, 2 / 3],
+    [390, 844, 1920, 844 * (1920 / 390), 390 / 1920], // portrait phone: taller box
+    [2560, 1080, 2560, 1080, 1], // ultra-wide: wider box
+  ];
+  for (const [w, h, cw, ch, scale] of cases) {
+    const l = canvasLayout(w, h);
+    assert.ok(Math.abs(l.width - cw) < 1e-6 && Math.abs(l.height - ch) < 1e-6, `${w}x${h}: ${l.width}x${l.height}`);
+    assert.ok(Math.abs(l.scale - scale) < 1e-9, `${w}x${h}: scale ${l.scale}`);
+    assert.ok(l.width >= 1920 - 1e-6 && l.height >= 1080 - 1e-6, `${w}x${h} cuts the reference box`);
+  }
+});
+
+test('the render resolution is the device\'s, at most 2x and about 1080p in pixels', () => {
+  const cases = [
+    [1280, 720, 1, 1],
+    [390, 844, 3, 2],
+    [1920, 1080, 2, 1],
+    [3840, 2160, 1, 0.5],
+    [800, 600, undefined, 1],
+  ];
+  for (const [w, h, dpr, want] of cases) {
+    const got = renderPixelRatio(w, h, dpr);
+    assert.ok(Math.abs(got - want) < 1e-9, `${w}x${h} at ${dpr}: ${got}`);
+    assert.ok(w * h * got * got <= 1920 * 1080 + 1, `${w}x${h} renders ${w * h * got * got} pixels`);
+  }
 });

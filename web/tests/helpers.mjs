@@ -56,3 +56,37 @@ export function startServer(folder) {
     });
   });
 }
+
+// The browser to drive: $CHROMIUM, or the first chromium found on PATH.
+export function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const p = path.join(dir, name);
+      try {
+        fs.accessSync(p, fs.constants.X_OK);
+        return p;
+      } catch { /* not here */ }
+    }
+  }
+  throw new Error('chromium not found on PATH (install Debian\'s chromium or set CHROMIUM)');
+}
+
+// Launch arguments for headless Chromium drawing WebGL2 in software; the sandbox
+// is off only where it cannot work (running as root).
+export function chromiumArgs() {
+  const args = [
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return args;
+}
+
+// Where screenshots go: an artifacts folder beside the served dist folder (in the
+// build folder, never in the source tree).
+export function artifactsDir(dist) {
+  const dir = path.join(path.dirname(dist), 'artifacts');
+  fs.mkdirSync(dir, { recursive: true });
+  return dir;
+}

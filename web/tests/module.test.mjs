@@ -1,5 +1,6 @@
-// The wasm module (ktq.js + ktq.wasm) loaded in Node: boot, frame steps and the
-// cube rotation read from its memory, without a browser.
+// The wasm module (ktq.js + ktq.wasm) loaded in Node, without a browser: boot on
+// the shipped data bundle, frame snapshots, clamped frame times, refused input,
+// and a clear reason when the data cannot start the game.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -7,52 +8,114 @@ import path from 'node:path';
 import { before, test } from 'node:test';
 import { distDir } from './helpers.mjs';
 
-let mod;
-const logged = [];
+let dist;
+let createKtq;
 
-before(async () => {
-  const dist = distDir();
-  const createKtq = createRequire(import.meta.url)(path.join(dist, 'ktq.js'));
+before(() => {
+  dist = distDir();
+  createKtq = createRequire(import.meta.url)(path.join(dist, 'ktq.js'));
+});
+
+// A fresh module instance (each has its own game) with its log lines.
+async function load() {
+  const logged = [];
   // Handing over the bytes keeps the module from trying fetch() on a file path.
-  mod = await createKtq({
+  const mod = await createKtq({
     wasmBinary: fs.readFileSync(path.join(dist, 'ktq.wasm')),
     print: (line) => logged.push(line),
     printErr: (line) => logged.push(line),
   });
-});
-
-function rotation() {
-  const at = mod._ktq_cube_rotation() >> 2;
-  return Array.from(mod.HEAPF32.subarray(at, at + 4));
+  return { mod, logged };
 }
 
-test('boot returns 1 and logs once, also when called again', () => {
-  assert.equal(mod._ktq_boot(), 1);
+function call(mod, fn, ...strings) {
+  const ptrs = strings.map((s) => {
+    const n = mod.lengthBytesUTF8(s) + 1;
+    const p = mod._malloc(n);
+    mod.stringToUTF8(s, p, n);
+    return p;
+  });
+  try {
+    return mod[fn](...ptrs);
+  } finally {
+    ptrs.forEach((p) => mod._free(p));
+  }
+}
+
+function putBundle(mod, files) {
+  for (const [p, text] of Object.entries(files)) assert.equal(call(mod, '_ktq_asset_put', p, text), 1, p);
+}
+
+const frameOf = (mod) => JSON.parse(mod.UTF8ToString(mod._ktq_frame()));
+// The bundle as the page hands it over: data texts, and the plain files (sprites,
+// sounds) as names that exist.
+function shipped() {
+  const bundle = JSON.parse(fs.readFileSync(path.join(dist, 'assets.json'), 'utf8'));
+  const files = { ...bundle.files };
+  for (const p of bundle.plain || []) files[p] = '';
+  return files;
+}
+
+test('boots the shipped data into the menu scene, once, and reports frames', async () => {
+  const { mod, logged } = await load();
+  putBundle(mod, shipped());
+  assert.equal(mod._ktq_boot(), 1, mod.UTF8ToString(mod._ktq_last_error()));
   assert.equal(mod._ktq_boot(), 1);
   assert.equal(logged.filter((l) => l === 'engine booted').length, 1);
+  for (let i = 0; i < 30; i++) mod._ktq_tick(1 / 60);
+  const f = frameOf(mod);
+  assert.equal(f.scene.buildIndex, 0);
+  for (const key of ['render', 'ui', 'gui', 'ads', 'toasts', 'sounds', 'listener', 'shooter']) assert.ok(key in f, key);
+  assert.equal(mod._ktq_mesh_count(), f.render.meshCount);
 });
 
-test('the cube turns with game time and stays a unit quaternion', () => {
-  const start = rotation();
-  mod._ktq_tick(0.1);
-  const later = rotation();
-  assert.notDeepEqual(later, start);
-  for (const q of [start, later]) {
-    assert.ok(Math.abs(Math.hypot(...q) - 1) < 1e-5, `|q| = ${Math.hypot(...q)}`);
-  }
-});
-
-test('bad frame times do not move the cube; long ones are cut', () => {
-  const before = rotation();
+test('bad frame times do not advance the game; long ones are cut to 0.1 s', async () => {
+  const { mod } = await load();
+  putBundle(mod, shipped());
+  assert.equal(mod._ktq_boot(), 1);
+  mod._ktq_tick(1 / 60);
+  const t0 = frameOf(mod).time;
   for (const dt of [NaN, -1, 0, -Infinity]) mod._ktq_tick(dt);
-  assert.deepEqual(rotation(), before);
-
-  // One huge step advances exactly as far as the longest allowed step.
+  assert.equal(frameOf(mod).time, t0);
   mod._ktq_tick(1000);
-  const afterHuge = rotation();
-  mod._ktq_tick(0.25);
-  const afterMax = rotation();
-  // Turning by equal steps: the angle between successive rotations is equal.
-  const angle = (a, b) => Math.acos(Math.min(1, Math.abs(a.reduce((s, v, i) => s + v * b[i], 0))));
-  assert.ok(Math.abs(angle(before, afterHuge) - angle(afterHuge, afterMax)) < 1e-4);
+  assert.ok(Math.abs(frameOf(mod).time - t0 - 0.1) < 1e-6, `advanced ${frameOf(mod).time - t0}`);
+});
+
+test('refuses asset paths outside the data folder and malformed input', async () => {
+  const { mod, logged } = await load();
+  for (const bad of ['../secret.json', '/etc/passwd', 'scenes/../../x.json', '']) {
+    assert.equal(call(mod, '_ktq_asset_put', bad, '{}'), 0, bad);
+  }
+  putBundle(mod, shipped());
+  assert.equal(mod._ktq_boot(), 1);
+  for (const text of ['not json', '[1,2]', '{"axes": {"Horizontal": "fast"}}']) call(mod, '_ktq_input', text);
+  mod._ktq_tick(1 / 60);
+  assert.ok(logged.some((l) => /input: not a JSON object/.test(l)), logged.join('\n'));
+  assert.equal(call(mod, '_ktq_click', 'No/Such/Widget'), 0);
+});
+
+test('data without a build list does not start, and says what is missing', async () => {
+  const { mod } = await load();
+  const files = shipped();
+  delete files['build.json'];
+  putBundle(mod, files);
+  assert.equal(mod._ktq_boot(), 0);
+  assert.match(mod.UTF8ToString(mod._ktq_last_error()), /build\.json/);
+});
+
+test('settings are kept in range', async () => {
+  const { mod } = await load();
+  putBundle(mod, shipped());
+  assert.equal(mod._ktq_boot(), 1);
+  const cases = [
+    [{ sensitivity: 9, invertY: true }, { sensitivity: 5, invertY: true }],
+    [{ sensitivity: 0 }, { sensitivity: 0.1, invertY: true }],
+    [{ sensitivity: 'x', invertY: false }, { sensitivity: 0.1, invertY: false }],
+  ];
+  for (const [given, want] of cases) {
+    call(mod, '_ktq_set_settings', JSON.stringify(given));
+    const got = JSON.parse(mod.UTF8ToString(mod._ktq_settings()));
+    assert.ok(Math.abs(got.sensitivity - want.sensitivity) < 1e-6, JSON.stringify(given));
+    assert.equal(got.invertY, want.invertY, JSON.stringify(given));
+  }
 });

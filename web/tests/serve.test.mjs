@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { after, before, test } from 'node:test';
 import { startServer } from './helpers.mjs';
 
@@ -20,6 +21,7 @@ before(async () => {
   for (const f of ['a.js', 'a.mjs', 'a.wasm', 'a.json', 'a.png', 'a.css', 'a.unknownext']) {
     fs.writeFileSync(path.join(root, f), 'x');
   }
+  fs.writeFileSync(path.join(root, 'big.js'), 'let x = 1;\n'.repeat(2000));
   fs.writeFileSync(path.join(tmp, 'secret.txt'), 'secret');
   fs.symlinkSync(path.join(tmp, 'secret.txt'), path.join(root, 'link.txt'));
   server = await startServer(root);
@@ -31,12 +33,15 @@ after(async () => {
 });
 
 // Raw request: the path goes out exactly as written (no client-side cleanup).
-function get(rawPath, method = 'GET') {
+function get(rawPath, method = 'GET', headers = {}) {
   return new Promise((resolve, reject) => {
-    const req = http.request({ host: '127.0.0.1', port: server.port, path: rawPath, method }, (res) => {
-      let body = '';
-      res.on('data', (d) => { body += d; });
-      res.on('end', () => resolve({ status: res.statusCode, type: res.headers['content-type'], body }));
+    const req = http.request({ host: '127.0.0.1', port: server.port, path: rawPath, method, headers }, (res) => {
+      const chunks = [];
+      res.on('data', (d) => chunks.push(d));
+      res.on('end', () => {
+        const raw = Buffer.concat(chunks);
+        resolve({ status: res.statusCode, type: res.headers['content-type'], encoding: res.headers['content-encoding'], raw, body: raw.toString() });
+      });
     });
     req.on('error', reject);
     req.end();
@@ -85,4 +90,27 @@ test('nothing outside the folder is served', async () => {
     assert.notEqual(res.status, 200, p);
     assert.ok(!res.body.includes('secret'), p);
   }
+});
+
+test('text and wasm go gzip-compressed only to clients that accept it', async () => {
+  const cases = [
+    // path, Accept-Encoding, compressed?
+    ['/big.js', 'gzip, deflate, br', true],
+    ['/big.js', 'br, gzip;q=0.5', true],
+    ['/big.js', 'gzip;q=0', false],
+    ['/big.js', '', false],
+    ['/a.wasm', 'gzip', true],
+    ['/a.png', 'gzip', false],
+  ];
+  for (const [p, accept, compressed] of cases) {
+    const res = await get(p, 'GET', accept ? { 'Accept-Encoding': accept } : {});
+    assert.equal(res.status, 200, p);
+    assert.equal(res.encoding, compressed ? 'gzip' : undefined, `${p} with "${accept}"`);
+    const body = compressed ? zlib.gunzipSync(res.raw).toString() : res.body;
+    assert.equal(body, fs.readFileSync(path.join(tmp, 'site', p)).toString(), p);
+  }
+  // A changed file is compressed again, not served stale.
+  fs.writeFileSync(path.join(tmp, 'site', 'big.js'), 'changed();');
+  const again = await get('/big.js', 'GET', { 'Accept-Encoding': 'gzip' });
+  assert.equal(zlib.gunzipSync(again.raw).toString(), 'changed();');
 });
