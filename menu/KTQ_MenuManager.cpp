@@ -10,6 +10,7 @@
 #include "core/KTQ_EventManager.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "hud/KTQ_SceneLoading.h"
 #include "kits/app/AppServices.h"
 #include "kits/save/SaveStore.h"
 #include "kits/screens/ScreenElement.h"
@@ -110,35 +111,12 @@ void KTQ_MenuManager::LoadScene(int i) {
     StartCoroutine("LoadYourAsyncScene", LoadYourAsyncScene(sceneIndex));
 }
 
-void KTQ_MenuManager::SetLoadingProgress(const std::string& text, float fill) {
-    if (eng::Text* label = LoadingScenePersentageText.Get()) label->text = text;
-    if (eng::Image* bar = LoadingImage.Get()) bar->SetFillAmount(fill);
-}
-
-std::string KTQ_MenuManager::ProgressText(float progress) {
-    // Cut toward zero to a whole percent: 0.456 reads 45.
-    return "Loading progress: " + std::to_string(int(progress * 100)) + "%";
-}
-
 eng::Routine KTQ_MenuManager::LoadYourAsyncScene(int i) {
-    co_await eng::WaitForSeconds(3.0);
-    co_await eng::NextFrame();
-    std::shared_ptr<eng::AsyncOperation> op = gameObject()->world().scenes.LoadSceneAsync(i);
-    op->allowSceneActivation = false;
-    while (!op->isDone) {
-        if (op->failed) {
-            // The engine has logged why; the menu stays usable for another try.
-            loading = false;
-            co_return;
-        }
-        float progress = op->progress;
-        SetLoadingProgress(ProgressText(progress), progress);
-        if (progress >= 0.9f) {
-            SetLoadingProgress(ProgressText(1), 1);
-            op->allowSceneActivation = true;
-        }
-        co_await eng::NextFrame();
-    }
+    co_await KTQ_LoadYourAsyncScene(gameObject()->world().scenes, i, LoadingScenePersentageText, LoadingImage,
+                                    kMenuManagerLoading);
+    // Still here: the engine refused the load (it logged why), so the menu stays usable for
+    // another try. A load that succeeds replaces this scene and this routine with it.
+    loading = false;
 }
 
 void KTQ_MenuManager::ShowInterStialAD() {

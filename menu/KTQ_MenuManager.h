@@ -56,8 +56,6 @@ public:
 
     // A coin balance after arithmetic, held within the range a saved int can take.
     static int32_t ClampCoins(int64_t value);
-    // The running progress label: "Loading progress: " + whole percent + "%".
-    static std::string ProgressText(float progress);
     bool IsLoading() const { return loading; }
 
     static void Describe(eng::Fields<KTQ_MenuManager>& f) {
@@ -85,7 +83,6 @@ public:
 private:
     eng::Routine Opening();
     void OnRewardedPlayed();
-    void SetLoadingProgress(const std::string& text, float fill);
     bool loading = false;
     bool listening = false;
 };

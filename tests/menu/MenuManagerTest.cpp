@@ -6,6 +6,7 @@
 
 #include "core/KTQ_EventManager.h"
 #include "kits/ads/AdsSdk.h"
+#include "hud/KTQ_SceneLoading.h"
 #include "menu/KTQ_HourlyRewardPanel.h"
 #include "tests/menu/MenuTestSupport.h"
 
@@ -145,7 +146,7 @@ TEST_F(Menu, LoadWaitsThreeSecondsAndAFrameThenShowsProgress) {
     EXPECT_NEAR(world.clock.time - labels[5].second, 0.02, 1e-9) << "activation follows in the next frame";
     EXPECT_EQ(built, std::vector<int>{1});
     EXPECT_EQ(world.scenes.GetActiveScene().buildIndex, 1);
-    EXPECT_EQ(KTQ_MenuManager::ProgressText(0.456f), "Loading progress: 45%");
+    EXPECT_EQ(KTQ_LoadingProgressText(0.456f), "Loading progress: 45%");
 }
 
 TEST_F(Menu, SecondLoadIsIgnoredAndAFailedLoadLetsTheMenuTryAgain) {
