@@ -21,6 +21,7 @@
 #include "engine/ui/UiQuery.h"
 #include "gameplay/KTQ_GamePlayManager.h"
 #include "hud/KTQ_GUI_Manager.h"
+#include "hud/KTQ_RevivePannel.h"
 #include "kits/save/SaveStore.h"
 #include "kits/screens/ScreenElement.h"
 #include "kits/shooter/BodyPart.h"
@@ -80,8 +81,10 @@ bool IsBelow(const GameObject* go, const GameObject* root) {
     return false;
 }
 
-// Interactable buttons on active objects, optionally only those inside a screen.
-std::vector<Button*> Buttons(World& w, const char* element = nullptr, const char* category = nullptr) {
+// Interactable buttons on active objects (with `all`, also those not interactable
+// yet), optionally only those inside a screen.
+std::vector<Button*> Buttons(World& w, const char* element = nullptr, const char* category = nullptr,
+                             bool all = false) {
     std::vector<Button*> out;
     std::vector<kit::ScreenElement*> roots;
     if (element) {
@@ -90,7 +93,7 @@ std::vector<Button*> Buttons(World& w, const char* element = nullptr, const char
         if (roots.empty()) return out;
     }
     for (Button* b : w.FindObjectsOfType<Button>()) {
-        if (!b->IsInteractable()) continue;
+        if (!all && !b->IsInteractable()) continue;
         if (element) {
             bool inside = false;
             for (auto* r : roots) inside = inside || IsBelow(b->gameObject(), r->gameObject());
@@ -501,6 +504,9 @@ void Bot::LevelStep(World& w) {
         w.input.ReleaseAll();
         if (!reviveOpen) {
             reviveOpen = true;
+            reviveDecided = false;
+            reviveWaiting = false;
+            reviveOpenedAt = now;
             ++Current().reviveOffers;
             Progress(w);
             nextUiAction = now + 0.4;
@@ -508,12 +514,18 @@ void Bot::LevelStep(World& w) {
             return;
         }
         if (now < nextUiAction) return;
-        // Accept about two offers in three (more often the better the player);
-        // fall back to the other answer when the chosen control is not there.
-        float draw = rng.Value();
-        bool accept = draw < 0.45f + 0.3f * opt.skill && now - lastProgress < 8;
+        // Accept about two offers in three (more often the better the player). The
+        // answer is drawn once: a control that is there but not interactable yet (a
+        // skip that opens after some seconds) is waited for while the offer has time
+        // left; the other answer is taken when the chosen control is not there or
+        // would not open in time.
+        if (!reviveDecided) {
+            float draw = rng.Value();
+            reviveAccept = draw < 0.45f + 0.3f * opt.skill && now - lastProgress < 8;
+            reviveDecided = true;
+        }
         std::vector<Button*> watch, skip;
-        for (Button* b : Buttons(w, "RevivePannel", "GamePlay")) {
+        for (Button* b : Buttons(w, "RevivePannel", "GamePlay", true)) {
             std::string n = Lower(b->gameObject()->name);
             if (CallsAny(b, {"SkipVid", "SkipedButtonpressed"}) || n.find("skip") != std::string::npos)
                 skip.push_back(b);
@@ -522,14 +534,33 @@ void Bot::LevelStep(World& w) {
                      n.find("watch") != std::string::npos || n.find("revive") != std::string::npos)
                 watch.push_back(b);
         }
-        std::vector<Button*>& first = accept ? watch : skip;
-        std::vector<Button*>& second = accept ? skip : watch;
-        Button* b = !first.empty() ? first[0] : (!second.empty() ? second[0] : nullptr);
+        auto usable = [](const std::vector<Button*>& list) -> Button* {
+            for (Button* b : list)
+                if (b->IsInteractable()) return b;
+            return nullptr;
+        };
+        const std::vector<Button*>& first = reviveAccept ? watch : skip;
+        const std::vector<Button*>& second = reviveAccept ? skip : watch;
+        Button* b = usable(first);
+        if (!b && !first.empty()) {
+            // The offer declines once its countdown runs below 0: wait while a second
+            // or more is left (without a panel to read, for the first 5 s).
+            const KTQ_RevivePannel* panel = KTQ_RevivePannel::instance.Get();
+            bool timeLeft = panel && panel->OfferOpen() ? panel->CountDown > 0 : now - reviveOpenedAt < 5;
+            if (timeLeft) {
+                if (!reviveWaiting)
+                    Note("waiting for " + eng::PathOf(*first[0]->gameObject()) + " to become interactable");
+                reviveWaiting = true;
+                return;
+            }
+        }
+        if (!b) b = usable(second);
         if (b) {
-            bool isWatch = !watch.empty() && b == watch[0];
+            bool isWatch = std::find(watch.begin(), watch.end(), b) != watch.end();
             if (Click(w, eng::PathOf(*b->gameObject()), isWatch ? "watch the ad to revive" : "skip the revive") &&
                 isWatch)
                 ++Current().revivesAccepted;
+            reviveDecided = reviveWaiting = false;  // an offer still open after this is answered anew
             nextUiAction = now + 3.0;  // a rewarded ad takes a moment
         }
         return;

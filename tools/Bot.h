@@ -4,7 +4,8 @@
 // start screen, the level button of the level it wants and the shop's use
 // button; in a level it taps the start control, turns towards the nearest live
 // enemy, aims (sometimes at the head), fires, reloads, walks, answers the revive
-// offer and, after a cleared level, goes on with the next level.
+// offer (waiting, while the offer lasts, for the control it chose to open) and,
+// after a cleared level, goes on with the next level.
 //
 // Step(world) is called once before every frame and answers whether the bot is
 // still playing. It writes nothing anywhere: what it did is in its notes and
@@ -106,6 +107,10 @@ private:
     int64_t enemiesFound = -1000;
     bool endHandled = false;  // the cleared/failed screen of this play was handled
     bool reviveOpen = false;
+    bool reviveDecided = false;  // the answer to the open offer is drawn
+    bool reviveAccept = false;   // that answer: watch the ad (else skip)
+    bool reviveWaiting = false;  // for the chosen control to become interactable
+    double reviveOpenedAt = 0;
     int startClicks = 0;
     int shopBrowse = 0;
     // Aim state.

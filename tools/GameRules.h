@@ -1,13 +1,15 @@
 // What the game requires of its designer data but does not test itself, as
 // tables of checks over the raw JSON documents (component types and fields by
 // the names designers write). Add a row to a table to add a check.
-// Depends on engine/data/Validator.h; used by `ktq validate` and its tests.
+// Depends on engine/data/Validator.h and tools/WiredCalls.h; used by `ktq validate`
+// and its tests.
 #pragma once
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/data/Validator.h"
+#include "tools/WiredCalls.h"
 
 namespace ktq {
 
@@ -237,6 +239,7 @@ inline std::vector<eng::ValidationRule> GameRules() {
                  for (auto& row : AssetChecks())
                      if (d->AssetType() == row.type) row.check(p, *d, r);
          }},
+        {"wired calls", CheckWiredCalls},
         {"level scene checks",
          [](const AssetsProject& p, RuleReport& r) {
              for (const RawDoc* d : p.LevelScenes())

@@ -1,5 +1,6 @@
 // `ktq validate [assets-dir]`: loads every scene, template and data asset of the
-// folder, checks what the game needs of them (tools/GameRules.h) and prints one
+// folder, checks what the game needs of them (tools/GameRules.h, the calls wired
+// to buttons and events among them: tools/WiredCalls.h) and prints one
 // line per fault. Exit 0 when clean (warnings allowed), 1 with faults, 2 on a
 // usage error. Depends on engine/data/Validator.h.
 #include <cstdio>
@@ -27,7 +28,9 @@ const char* const kUsage =
     "usage: ktq validate [assets-dir]\n"
     "  Loads every scene, template and data asset under assets-dir (default: $KTQ_ASSETS,\n"
     "  else the source tree's assets/, else ./assets) and checks what the game needs of\n"
-    "  them. Prints one line per fault, \"<file>:<json-pointer>: <message>\".\n"
+    "  them, each call wired to a button or event included (its target object, the\n"
+    "  component there, the operation and its argument).\n"
+    "  Prints one line per fault, \"<file>:<json-pointer>: <message>\".\n"
     "  Exit 0 when clean (warnings allowed), 1 with faults, 2 on a usage error.\n";
 }  // namespace
 

@@ -8,7 +8,7 @@ namespace kit {
 
 TweenAnimation::TweenAnimation(const TweenAnimation& o)
     : eng::Component(o),
-      type(o.type),
+      tweenType(o.tweenType),
       target(o.target),
       endValue(o.endValue),
       duration(o.duration),
@@ -42,11 +42,11 @@ void TweenAnimation::Awake() {
     }
     eng::GameObject* go = target ? target.Get() : gameObject();
     TweenService& service = gameObject()->world().Service<TweenService>();
-    if (type == "Scale") {
+    if (tweenType == "Scale") {
         tween = service.ScaleTo(go->transform(), endValue, duration);
-    } else if (type == "ShakeScale") {
+    } else if (tweenType == "ShakeScale") {
         tween = service.ShakeScale(go->transform(), duration, strength, vibrato, randomness, fadeOut);
-    } else if (type == "Fade") {
+    } else if (tweenType == "Fade") {
         if (auto* g = go->GetComponent<eng::CanvasGroup>()) tween = service.Fade(g, endValue, duration);
         else if (auto* gr = go->GetComponent<eng::Graphic>()) tween = service.Fade(gr, endValue, duration);
         else {
@@ -54,7 +54,7 @@ void TweenAnimation::Awake() {
             return;
         }
     } else {
-        eng::Log::Warning(where + ": unknown type '" + type + "' (Scale, Fade or ShakeScale)");
+        eng::Log::Warning(where + ": unknown tween type '" + tweenType + "' (Scale, Fade or ShakeScale)");
         return;
     }
     tween.SetDelay(delay).SetLoops(loops, lt).SetEase(e).SetAutoKill(autoKill).SetUnscaled(ignoreTimeScale).SetLink(this);
@@ -65,7 +65,7 @@ void TweenAnimation::Awake() {
 }
 
 void TweenAnimation::Describe(eng::Fields<TweenAnimation>& f) {
-    f.Add("type", &TweenAnimation::type);
+    f.Add("tweenType", &TweenAnimation::tweenType);
     f.Add("target", &TweenAnimation::target);
     f.Add("endValue", &TweenAnimation::endValue);
     f.Add("duration", &TweenAnimation::duration);

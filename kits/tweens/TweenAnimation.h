@@ -10,14 +10,15 @@
 
 namespace kit {
 
-// type: "Scale" (uniform local scale to endValue), "Fade" (alpha of the canvas
+// tweenType: "Scale" (uniform local scale to endValue), "Fade" (alpha of the canvas
 // group, else of the label or image, to endValue) or "ShakeScale" (duration,
-// strength, vibrato, randomness, fadeOut). loops < 0: endless. loopType "Restart"
-// or "Yoyo"; ease as in ParseEase. An unknown type, loop type or ease, or a target
-// without what the type animates, is logged and makes no tween.
+// strength, vibrato, randomness, fadeOut). Not "type": in scene data that key names
+// the component itself. loops < 0: endless. loopType "Restart" or "Yoyo"; ease as
+// in ParseEase. An unknown tween type, loop type or ease, or a target without what
+// the tween type animates, is logged and makes no tween.
 class TweenAnimation : public eng::Component {
 public:
-    std::string type = "Scale";
+    std::string tweenType = "Scale";
     eng::Ref<eng::GameObject> target;  // none: this component's object
     float endValue = 1;
     float duration = 1;

@@ -1,11 +1,13 @@
-// The shipped designer data under assets/, checked for what a play needs beyond what
-// `ktq validate` looks at: every control and event wired in a scene or template
-// reaches an operation of a component on its target with an argument it takes; each
-// level scene holds the pieces of a play; the menu holds its screens and controls;
-// the level definitions rise from an easy first level to a hard last one.
+// The shipped designer data under assets/: it passes `ktq validate` (the wired calls
+// included) without a warning, and beyond what the validator looks at, each level
+// scene holds the pieces of a play; the menu holds its screens and controls; the
+// level definitions rise from an easy first level to a hard last one; played, every
+// screen lies within the canvas and the first level's prompts fade away.
 // Its own test program: the validator's tests register stand-in types under the
 // game's names, and this test needs the game's own.
-// Depends on the game's type registration and the raw-document index of engine/data.
+// Depends on the game's type registration and session (core/), the raw-document index
+// and validator of engine/data, the validator's game rules (tools/GameRules.h) and the
+// UI query.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,9 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "core/GameSession.h"
 #include "core/RegisterGame.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/data/RawDoc.h"
+#include "engine/data/Validator.h"
+#include "engine/ui/UiQuery.h"
+#include "kits/screens/ScreenElement.h"
+#include "tools/GameRules.h"
 
 using namespace eng;
 using nlohmann::json;
@@ -62,22 +70,6 @@ const Shipped& Data() {
     return s;
 }
 
-// "#id" or "#id/Child/Grandchild" within one document; nullptr when it leads nowhere.
-const RawObject* Resolve(const RawDoc& doc, const std::string& ref) {
-    if (ref.empty() || ref[0] != '#') return nullptr;
-    std::vector<std::string> steps;
-    std::stringstream parts(ref.substr(1));
-    for (std::string s; std::getline(parts, s, '/');) steps.push_back(s);
-    const RawObject* at = doc.FindId(steps[0]);
-    for (size_t i = 1; at && i < steps.size(); ++i) {
-        const RawObject* next = nullptr;
-        for (const RawObject* c : at->children)
-            if (c->name == steps[i]) next = c;
-        at = next;
-    }
-    return at;
-}
-
 // Every call wired in the document: (the component whose event holds it, the call).
 struct WiredCall {
     const RawComponent* from;
@@ -105,53 +97,23 @@ bool Calls(const RawDoc& doc, const std::string& component, const std::string& m
     return false;
 }
 
-bool ArgFits(const std::string& kind, const json* arg) {
-    if (kind.empty()) return !arg;
-    if (!arg) return false;
-    if (kind == "int") return arg->is_number_integer();
-    if (kind == "float") return arg->is_number();
-    if (kind == "bool") return arg->is_boolean();
-    if (kind == "string") return arg->is_string();
-    return false;
-}
-
 class ShippedContent : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { RegisterGameTypes(); }
 };
 
-TEST_F(ShippedContent, EveryWiredCallReachesAnOperationThatTakesItsArgument) {
-    std::vector<std::string> faults;
-    for (auto& [rel, doc] : Data().docs)
-        for (const WiredCall& w : CallsOf(*doc)) {
-            std::string where = rel + ":" + w.from->FieldPointer(w.field) + ": ";
-            const std::string target = w.call->value("target", "");
-            const std::string component = w.call->value("component", "");
-            const std::string method = w.call->value("method", "");
-            const RawObject* obj = Resolve(*doc, target);
-            if (!obj) {
-                faults.push_back(where + "target '" + target + "' names no object");
-                continue;
-            }
-            if (!obj->Find(component)) {
-                faults.push_back(where + "'" + target + "' carries no " + component);
-                continue;
-            }
-            const ComponentType* type = ComponentRegistry::Find(component);
-            const MethodInfo* m = type ? type->fields->FindMethod(method) : nullptr;
-            if (!m) {
-                faults.push_back(where + component + " has no operation '" + method + "'");
-                continue;
-            }
-            const json* arg = w.call->contains("arg") ? &(*w.call)["arg"] : nullptr;
-            // A toggle's change hands its new state to a call without an argument of its own.
-            bool carried = !arg && w.from->type == "Toggle" && m->argKind == "bool";
-            if (!carried && !ArgFits(m->argKind, arg))
-                faults.push_back(where + component + "." + method + " takes " +
-                                 (m->argKind.empty() ? "no argument" : "a " + m->argKind) + ", given " +
-                                 (arg ? arg->dump() : "none"));
-        }
-    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+// Everything `ktq validate` checks, the wired calls among them (each reaches an
+// operation of a component on its target with an argument it takes), with no
+// warning either: an unknown field is a setting the game never reads.
+TEST_F(ShippedContent, PassesValidationWithoutFaultsOrWarnings) {
+    Log::SetEcho(false);
+    ValidationResult r = ValidateAssets(std::make_shared<DiskSource>(kAssets), ktq::GameRules());
+    Log::Clear();
+    Log::SetEcho(true);
+    std::vector<std::string> lines;
+    for (const DataFault& f : r.faults) lines.push_back(f.Line());
+    EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+    EXPECT_GE(r.documents, 40);
 }
 
 // ---------------------------------------------------------------- level scenes
@@ -201,6 +163,20 @@ bool Drawn(const RawDoc& d) {
     return mainCamera && Count(d, "Light") >= 2 && Count(d, "MeshRenderer") >= 20;
 }
 
+// The interface fades the head-shot image to full opacity: a flat colour would hide
+// the whole view, the vignette sprite leaves its middle clear.
+bool HeadShotFlashIsASprite(const RawDoc& d) {
+    for (const RawComponent* gui : d.Components("KTQ_GUI_Manager")) {
+        const json* ref = gui->Field("HeadshootImage");
+        const RawObject* o = ref && ref->is_string() && ref->get<std::string>().size() > 1
+                                 ? d.FindId(ref->get<std::string>().substr(1))
+                                 : nullptr;
+        const RawComponent* image = o ? o->Find("Image") : nullptr;
+        return image && IsSet(image->Field("sprite"));
+    }
+    return false;
+}
+
 struct SceneNeed {
     const char* what;
     std::function<bool(const RawDoc&)> holds;
@@ -237,6 +213,7 @@ const std::vector<SceneNeed>& LevelSceneNeeds() {
                     Calls(d, "KTQ_GUI_Manager", "AutoShootValueChange");
          }},
         {"a camera, lights and shapes to draw", Drawn},
+        {"a head-shot flash drawn from a sprite (the vignette), not a flat fill over the view", HeadShotFlashIsASprite},
     };
     return needs;
 }
@@ -338,6 +315,77 @@ TEST_F(ShippedContent, LevelsRiseFromAnEasyStartToAHardEnd) {
     EXPECT_GE(c.back().kills, 8 * c.front().kills);
     EXPECT_GE(c.back().health, 3 * c.front().health);
     EXPECT_GE(c.back().maxCap, 3);
+}
+
+// ---------------------------------------------------------------- played
+
+// The shipped game booted as the app boots it, at its menu, the store in memory.
+std::unique_ptr<ktq::GameSession> BootShipped() {
+    ktq::GameSessionOptions o;
+    o.assets = std::make_shared<DiskSource>(kAssets);
+    std::string error;
+    auto session = ktq::GameSession::Boot(o, error);
+    EXPECT_TRUE(session) << error;
+    return session;
+}
+
+// Widgets of a shown screen reaching past the canvas, "path (x, y, w, h)".
+std::vector<std::string> OffCanvas(const json& snapshot, float w, float h) {
+    std::vector<std::string> out;
+    for (const json& e : snapshot) {
+        if (!e.contains("rect") || e.value("alpha", 1.0) <= 0.01) continue;
+        const json& r = e["rect"];
+        float x = r["x"], y = r["y"], rw = r["w"], rh = r["h"];
+        if (x < -0.5f || y < -0.5f || x + rw > w + 0.5f || y + rh > h + 0.5f)
+            out.push_back(e["path"].get<std::string>() + " (" + std::to_string(int(x)) + ", " + std::to_string(int(y)) +
+                          ", " + std::to_string(int(rw)) + ", " + std::to_string(int(rh)) + ")");
+    }
+    return out;
+}
+
+// Each screen of the menu and of every level scene, shown alone, at the canvas size
+// the game is laid out for.
+TEST_F(ShippedContent, EveryScreenLiesWithinTheCanvas) {
+    auto session = BootShipped();
+    ASSERT_TRUE(session);
+    World& w = session->world();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) session->Frame();
+    };
+    for (size_t scene = 0; scene < Data().buildList.size(); ++scene) {
+        if (scene > 0) w.scenes.LoadScene(int(scene));
+        frames(10);
+        std::vector<std::string> names;
+        for (kit::ScreenElement* e : kit::ScreenElements(w)) names.push_back(e->elementName);
+        EXPECT_GE(names.size(), 6u) << Data().buildList[scene];
+        for (const std::string& name : names) {
+            for (kit::ScreenElement* e : kit::ScreenElements(w)) e->elementName == name ? e->Show() : e->Hide();
+            frames(60);
+            std::vector<std::string> off = OffCanvas(WidgetSnapshot(w), 1920, 1080);
+            EXPECT_TRUE(off.empty()) << Data().buildList[scene] << ", " << name << ": "
+                                     << ::testing::PrintToString(off);
+        }
+    }
+}
+
+// The first level's prompts fade out (a tween kind other than the default scale,
+// set from the data) once the player has had 25 s of play to read them.
+TEST_F(ShippedContent, TheTutorialFadesAwayInTheFirstLevel) {
+    auto session = BootShipped();
+    ASSERT_TRUE(session);
+    World& w = session->world();
+    auto seconds = [&](double s) {
+        for (int i = 0; i < int(s * 60); ++i) session->Frame();
+    };
+    w.scenes.LoadScene(1);
+    seconds(1);
+    auto* group = FindWidget<CanvasGroup>(w, "GameCanvas/Tutorial");
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(ClickWidget(w, "GameCanvas/Briefing/StartButton"));
+    seconds(20);
+    EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+    seconds(7);
+    EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The ktq commands run in-process: usage and data errors give a clear message and
-// a non-zero exit, a script run twice writes the same trace byte for byte, the
-// simulation's summary figures, and the player bot through the shipped game.
+// a non-zero exit, validate names each miswired call, a script run twice writes the
+// same trace byte for byte, the simulation's summary figures, and the player bot
+// through the shipped game.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -98,6 +100,26 @@ TEST(ToolsCommands, BadArgumentsAndDataGiveAClearErrorAndNonZeroExit) {
     }
 }
 
+// Calls wired to a button that would do nothing in the game: one line each, at the
+// key of the call that is wrong; the call that is right gives none.
+TEST(ToolsCommands, ValidateReportsEachMiswiredCallAtItsKey) {
+    const std::string button = "scenes/menu.json:/objects/0/children/0/children/0/components/0/onClick/";
+    const std::vector<std::string> expected = {
+        button + "1/method: ScreenElement has no operation 'Hdie' (did you mean 'Hide'?)",
+        button + "2/component: expected '#start' to carry a KTQ_SceneLoader for the call to "
+                 "KTQ_SceneLoader.LoadScene, found ScreenElement",
+        button + "3/arg: KTQ_SceneLoader.LoadScene takes an int, given \"1\"",
+        button + "4: KTQ_SceneLoader.LoadScene takes an int, given none",
+        button + "5/target: expected a target object for the call to ScreenElement.Show, found none",
+    };
+    Outcome o = RunCommand(ktq::RunValidate, {Fixture("miswired")});
+    EXPECT_EQ(o.code, 1) << o.err;
+    std::string want;
+    for (const std::string& line : expected) want += line + "\n";
+    EXPECT_EQ(o.out, want);
+    EXPECT_NE(o.err.find("2 documents, 5 faults, 0 warnings"), std::string::npos) << o.err;
+}
+
 TEST(ToolsCommands, AScriptRunTwiceWritesTheSameTrace) {
     fs::path dir = TempDir();
     std::string traces[2];
@@ -146,28 +168,58 @@ TEST(ToolsBot, ClearsTheFirstLevelOfTheShippedGameAndASecondRunGoesOn) {
     EXPECT_GE(coinsOf(second.out), coins);
 }
 
+// The object of a scene document with the id, or nullptr.
+nlohmann::json* ObjectWithId(nlohmann::json& o, const std::string& id) {
+    if (!o.is_object()) return nullptr;
+    if (o.value("id", "") == id) return &o;
+    if (o.contains("children"))
+        for (auto& c : o["children"])
+            if (auto* found = ObjectWithId(c, id)) return found;
+    return nullptr;
+}
+
 // A copy of the shipped data whose first level hits harder, so that a weak bot
-// meets the revive offer (a hit below 30 hit points that does not kill) and fails.
+// meets the revive offer (a hit below 30 hit points that does not kill) and fails;
+// its offer's skip control starts disabled and opens 3 s into the countdown.
 fs::path HardCopy() {
     fs::path dir = TempDir() / "hard-assets";
     fs::remove_all(dir);
     fs::copy(Source("assets"), dir, fs::copy_options::recursive);
-    fs::path level = dir / "data/levels/level01.json";
-    nlohmann::json j = nlohmann::json::parse(ReadAll(level));
-    j["fields"]["DamageOnPlayerPerShoot"] = 15;
-    std::ofstream(level, std::ios::binary | std::ios::trunc) << j.dump();
+    auto edit = [&](const char* rel, const std::function<void(nlohmann::json&)>& change) {
+        fs::path file = dir / rel;
+        nlohmann::json j = nlohmann::json::parse(ReadAll(file));
+        change(j);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << j.dump();
+    };
+    edit("data/levels/level01.json", [](nlohmann::json& j) { j["fields"]["DamageOnPlayerPerShoot"] = 15; });
+    edit("scenes/warehouse.json", [](nlohmann::json& j) {
+        nlohmann::json* skip = nullptr;
+        nlohmann::json* panel = nullptr;
+        for (auto& o : j["objects"]) {
+            skip = skip ? skip : ObjectWithId(o, "skip");
+            panel = panel ? panel : ObjectWithId(o, "revive");
+        }
+        ASSERT_TRUE(skip && panel) << "the revive panel and its skip control ('#revive', '#skip')";
+        for (auto& c : (*skip)["components"])
+            if (c["type"] == "Button") c["interactable"] = false;
+        for (auto& c : (*panel)["components"])
+            if (c["type"] == "KTQ_RevivePannel") c["SkipEnableAfterSeconds"] = 3;  // of 6
+    });
     return dir;
 }
 
+// The bot answers every offer, waits for a skip that is not open yet when it chose
+// to skip, and after a failure and Restart taps the level's start control again
+// (the new play's level clears the started flag of the one before).
 TEST(ToolsBot, AnswersTheReviveOfferAndTriesAgainAfterAFailure) {
     fs::path hard = HardCopy();
-    bool answered = false, retried = false;
-    for (int seed = 1; seed <= 6 && !(answered && retried); ++seed) {
+    bool answered = false, skippedAfterWaiting = false, startedAgain = false;
+    for (int seed = 1; seed <= 12 && !(answered && skippedAfterWaiting && startedAgain); ++seed) {
         Outcome o = RunCommand(ktq::RunPlay, {"--bot", "--skill", "0.3", "--seed", std::to_string(seed), "--assets",
                                               hard.string()});
         ASSERT_EQ(o.code, 0) << o.err << Tail(o.out);
-        size_t offer = o.out.find("bot: revive offered\n");
-        if (offer != std::string::npos) {
+        for (size_t offer = o.out.find("bot: revive offered\n"); offer != std::string::npos;
+             offer = o.out.find("bot: revive offered\n", offer + 1)) {
             size_t answer = o.out.find("bot: tapped ", offer);
             ASSERT_NE(answer, std::string::npos) << Tail(o.out);
             std::string line = o.out.substr(answer, o.out.find('\n', answer) - answer);
@@ -175,11 +227,21 @@ TEST(ToolsBot, AnswersTheReviveOfferAndTriesAgainAfterAFailure) {
                         line.find("(skip the revive)") != std::string::npos)
                 << line;
             answered = true;
+            size_t wait =
+                o.out.find("bot: waiting for GameCanvas/RevivePannel/SkipButton to become interactable\n", offer);
+            skippedAfterWaiting = skippedAfterWaiting ||
+                                  (wait < answer && line.find("(skip the revive)") != std::string::npos);
         }
-        retried = retried || o.out.find("(try the level again)") != std::string::npos;
+        size_t retry = o.out.find("(try the level again)\n");
+        if (retry != std::string::npos) {
+            size_t start = o.out.find("(start the level)\n", retry);
+            startedAgain = startedAgain || (start != std::string::npos &&
+                                            o.out.find("bot: level 1 started\n", start) != std::string::npos);
+        }
     }
-    EXPECT_TRUE(answered) << "no revive offer in six plays";
-    EXPECT_TRUE(retried) << "no failed play in six plays";
+    EXPECT_TRUE(answered) << "no revive offer in twelve plays";
+    EXPECT_TRUE(skippedAfterWaiting) << "no skip tapped once it opened in twelve plays";
+    EXPECT_TRUE(startedAgain) << "no failed play started again in twelve plays";
 }
 
 TEST(ToolsBot, ABotRunOfTheShippedGameWritesTheSameTraceTwice) {

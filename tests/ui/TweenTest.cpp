@@ -289,10 +289,10 @@ TEST_F(UiTest, DesignerTweenIsMadeOnWakeAndPlayedByItsId) {
     anim->autoPlay = false;
     anim->id = "pulse";
     auto* broken = Make("Broken")->AddComponent<kit::TweenAnimation>();
-    broken->type = "Spin";
+    broken->tweenType = "Spin";
     world.EndBatch();
 
-    EXPECT_TRUE(Log::Contains("TweenAnimation on 'Broken': unknown type 'Spin' (Scale, Fade or ShakeScale)",
+    EXPECT_TRUE(Log::Contains("TweenAnimation on 'Broken': unknown tween type 'Spin' (Scale, Fade or ShakeScale)",
                               LogLevel::Warning));
     Seconds(0.2);
     EXPECT_FLOAT_EQ(ScaleX(go), 1.0f);  // made paused

@@ -53,8 +53,10 @@ def rect(anchor, pos, size, pivot=None):
     return r
 
 
-def ui(name, anchor=CENTER, pos=(0, 0), size=(100, 100), comps=(), children=(), id=None, active=None):
-    return obj(name, id=id, comps=[rect(anchor, list(pos), list(size))] + list(comps), children=children,
+def ui(name, anchor=CENTER, pos=(0, 0), size=(100, 100), comps=(), children=(), id=None, active=None, pivot=None):
+    """`pivot` (0..1 of the box, default its centre) is the point of the box placed at
+    anchor + pos: [0, 0.5] puts a box anchored at the left edge inside the parent."""
+    return obj(name, id=id, comps=[rect(anchor, list(pos), list(size), pivot)] + list(comps), children=children,
                active=active)
 
 

@@ -321,8 +321,8 @@ def tutorial_panel():
         comp("CanvasGroup"),
         comp("KTQ_Tutorial", Forward="#tutorial/Forward", Backward="#tutorial/Backward", jump="#tutorial/Jump",
              longJump="#tutorial/LongJump", Throw="#tutorial/Shoot", LongjumpWait=1.5),
-        # The prompts shrink away once the player has had time to read them.
-        comp("TweenAnimation", endValue=0, duration=1.0, delay=25, autoPlay=True)], children=[
+        # The prompts fade away once the player has had time to read them.
+        comp("TweenAnimation", tweenType="Fade", endValue=0, duration=1.0, delay=25, autoPlay=True)], children=[
         image("Back", CENTER, (0, 0), (1100, 260), color="#00000080", sprite="sprites/ui/panel.png"),
         label("Forward", "W / Up: move forward", TOP, (0, -30), (1000, 44), fontSize=30),
         label("Backward", "S / Down: move back   A, D: strafe", TOP, (0, -80), (1000, 44), fontSize=30),

@@ -119,11 +119,13 @@ def shop_screen():
         turntable,
         label("Title", "Armory", TOP, (0, -80), (800, 90), fontSize=56),
         label("WeaponName", "", TOP, (0, -180), (900, 80), fontSize=48, id="weaponName"),
-        ui("Properties", LEFT, (0, 0), (700, 500), children=[property_bar(p) for p in range(4)]),
-        button("PreviousWeapon", "<", [call("#shopCtl", "KTQ_Selectable_Info", "NextPrivious", -1)], CENTER,
-               (-520, 0), (120, 160), fontSize=72),
-        button("NextWeapon", ">", [call("#shopCtl", "KTQ_Selectable_Info", "NextPrivious", 1)], CENTER,
-               (520, 0), (120, 160), fontSize=72),
+        # The bars stand in from the left edge (their box's own left side on the anchor),
+        # the browse arrows beside the weapon's name above them.
+        ui("Properties", LEFT, (40, 0), (700, 500), pivot=[0, 0.5], children=[property_bar(p) for p in range(4)]),
+        button("PreviousWeapon", "<", [call("#shopCtl", "KTQ_Selectable_Info", "NextPrivious", -1)], TOP,
+               (-540, -180), (120, 120), fontSize=72),
+        button("NextWeapon", ">", [call("#shopCtl", "KTQ_Selectable_Info", "NextPrivious", 1)], TOP,
+               (540, -180), (120, 120), fontSize=72),
         ui("PriceTag", BOTTOM, (0, 250), (300, 80), id="priceTag", active=False, comps=[
             comp("Image", color="#00000080", sprite="sprites/ui/panel.png")], children=[
             image("Coin", LEFT, (40, 0), (50, 50), sprite="sprites/ui/coin.png"),
