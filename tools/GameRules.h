@@ -91,18 +91,26 @@ inline void CheckContainer(const AssetsProject& p, const RawDoc& d, const RawCom
     AtLeast(r, d, c, "kTQ_LevelInfos", 1, "level definition");
 }
 
-// A patrol route's waypoints: a "waypoints" list on the route's object when a
-// component there has one, else the object's children.
+// A patrol route's points, in the order the route takes them: its listed transforms
+// ("wayPoints"), else the route object's children, else its fixed "positions".
 inline void CheckPatrolRoute(const AssetsProject&, const RawDoc& d, const RawComponent& c, RuleReport& r) {
     const RawObject& o = *c.owner;
-    size_t n = o.children.size();
-    std::string where = o.pointer + "/children";
+    const RawComponent* route = nullptr;
     for (auto& other : o.components)
-        if (const auto* w = other.Field("waypoints"); w && w->is_array()) {
-            n = eng::NonNullCount(w);
-            where = other.FieldPointer("waypoints");
-            break;
-        }
+        if (other.type == "WaypointGroup") route = &other;
+    size_t n = 0;
+    std::string where = o.pointer + "/children";
+    const auto* listed = route ? route->Field("wayPoints") : nullptr;
+    const auto* fixed = route ? route->Field("positions") : nullptr;
+    if (eng::NonNullCount(listed) > 0) {
+        n = eng::NonNullCount(listed);
+        where = route->FieldPointer("wayPoints");
+    } else if (!o.children.empty()) {
+        n = o.children.size();
+    } else if (fixed && fixed->is_array()) {
+        n = fixed->size();
+        where = route->FieldPointer("positions");
+    }
     if (n < 2) r.Fault(d.file, where, "expected a patrol route of at least 2 waypoints, found " + Num(n));
 }
 

@@ -138,6 +138,15 @@ struct Spawnpoint : Component {
 
 struct WayPointRegistery : Component {};
 
+struct WaypointGroup : Component {
+    std::vector<Ref<Transform>> wayPoints;
+    std::vector<Vector3> positions;
+    static void Describe(Fields<WaypointGroup>& f) {
+        f.Add("wayPoints", &WaypointGroup::wayPoints);
+        f.Add("positions", &WaypointGroup::positions);
+    }
+};
+
 struct PropertyFill : Component {};
 
 struct DataContainerFromMenu : Component {
@@ -194,6 +203,7 @@ inline void RegisterMirrorTypes() {
     ComponentRegistry::Add<PlayerSpawnPoints>("KTQ_PlayerSpawnPoints");
     ComponentRegistry::Add<Spawnpoint>("KTQ_Spawnpoint");
     ComponentRegistry::Add<WayPointRegistery>("KTQ_WayPointRegistery");
+    ComponentRegistry::Add<WaypointGroup>("WaypointGroup");
     ComponentRegistry::Add<PropertyFill>("KTQ_PropertyFill");
     ComponentRegistry::Add<DataContainerFromMenu>("KTQ_DataContainerFromMenu");
     ComponentRegistry::Add<Selectable_Info>("KTQ_Selectable_Info");

@@ -67,6 +67,8 @@ TEST(Validate, EachBrokenRuleGivesItsLine) {
         "'#gameplay'",
         "scenes/level2.json:/objects/1/components/0/hurtsounds: expected at least 2 hurt sound clips, found 1",
         "scenes/level2.json:/objects/3/children: expected a patrol route of at least 2 waypoints, found 1",
+        "scenes/level2.json:/objects/4/components/1/wayPoints: expected a patrol route of at least 2 waypoints, "
+        "found 1",
         "templates/pickup.json:/components/0/AllWeapons: expected at least 5 weapon models, found 4",
         "data/levels/level1.json:/fields/WaveSetups/1/NPCSToSpawn: expected at least 1 enemy template (wave 1 spawns "
         "3 enemies), found 0",
