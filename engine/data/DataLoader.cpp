@@ -3,6 +3,9 @@
 // and field values first, then the references, so order in a file never matters.
 #include "engine/data/DataLoader.h"
 
+#include <algorithm>
+#include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/Log.h"
@@ -81,6 +84,112 @@ struct TemplateCache {
 };
 
 const char* const kRefForms = "\"#id\", \"#id/Child/Component\" or a template path";
+
+// Parsed documents by their text, shared by every loader of the process: each
+// boot of the game (every play of a simulation, every session of a test) reads
+// the same scenes, templates and assets, and parsing them is most of a boot.
+// Kept by the whole text, not by path or source, so an edited file or a changed
+// memory source is parsed anew and no answer can go stale. Only documents that
+// parse are kept (a broken one is parsed and reported each time). The documents
+// are never changed after parsing, so threads share them without copies.
+class DocumentCache {
+public:
+    std::shared_ptr<const json> Find(const std::string& text) {
+        size_t h = std::hash<std::string_view>()(text);
+        std::lock_guard<std::mutex> lock(m);
+        for (Entry& e : entries)
+            if (e.hash == h && e.text == text) {
+                e.used = ++clock;
+                return e.doc;
+            }
+        return nullptr;
+    }
+    void Put(const std::string& text, std::shared_ptr<const json> doc) {
+        if (text.size() > kMaxKeptBytes / 4) return;  // one huge file would push out everything else
+        size_t h = std::hash<std::string_view>()(text);
+        std::lock_guard<std::mutex> lock(m);
+        for (Entry& e : entries)
+            if (e.hash == h && e.text == text) return;  // another thread parsed it first
+        bytes += text.size();
+        entries.push_back({h, text, std::move(doc), ++clock});
+        // The least recently used go first once the texts kept pass the budget.
+        while (bytes > kMaxKeptBytes && !entries.empty()) {
+            auto lru = std::min_element(entries.begin(), entries.end(),
+                                        [](const Entry& a, const Entry& b) { return a.used < b.used; });
+            bytes -= lru->text.size();
+            entries.erase(lru);
+        }
+    }
+
+private:
+    // Text bytes kept; the parsed trees take several times as much.
+    static constexpr size_t kMaxKeptBytes = 4u << 20;
+    struct Entry {
+        size_t hash;
+        std::string text;
+        std::shared_ptr<const json> doc;
+        uint64_t used;
+    };
+    std::mutex m;
+    std::vector<Entry> entries;
+    size_t bytes = 0;
+    uint64_t clock = 0;
+};
+
+DocumentCache& Documents() {
+    static DocumentCache cache;
+    return cache;
+}
+
+// Finds a scene's top-level "name" while the parser checks the whole text, with
+// no document built: what ParseJsonDocument accepts (syntax, nesting depth) and
+// what the built document would hold as "name" (the last of repeated keys).
+class SceneNameScan : public nlohmann::json_sax<json> {
+public:
+    bool rootIsObject = false;
+    bool named = false;  // the last top-level "name" holds a string
+    std::string name;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool string(string_t& s) override {
+        if (nameNext) {
+            named = true;
+            name = s;
+        }
+        nameNext = false;
+        return true;
+    }
+    bool start_object(std::size_t) override {
+        if (depth == 0) rootIsObject = true;
+        return Open();
+    }
+    bool key(string_t& k) override {
+        nameNext = depth == 1 && k == "name";
+        return true;
+    }
+    bool end_object() override { return --depth, true; }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_array() override { return --depth, true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool Value() {
+        if (nameNext) named = false;
+        nameNext = false;
+        return true;
+    }
+    bool Open() {
+        Value();
+        return ++depth <= kMaxJsonDepth;
+    }
+    int depth = 0;
+    bool nameNext = false;  // the next value is the one of a top-level "name"
+};
 
 }  // namespace
 
@@ -375,17 +484,27 @@ void DataLoader::Report(const std::string& file, const std::string& pointer, con
 std::string DataLoader::CacheKey(const std::string& path) const { return src->Id() + "|" + path; }
 
 bool DataLoader::ReadDocument(const std::string& path, json& doc) {
+    std::shared_ptr<const json> parsed = ReadParsed(path);
+    if (!parsed) return false;
+    doc = *parsed;
+    return true;
+}
+
+std::shared_ptr<const json> DataLoader::ReadParsed(const std::string& path) {
     std::string text, why;
     if (!src->Read(path, text, why)) {
         Report(path, "", why);
-        return false;
+        return nullptr;
     }
+    if (auto kept = Documents().Find(text)) return kept;
+    auto doc = std::make_shared<json>();
     std::string message;
-    if (!ParseJsonDocument(text, doc, message)) {
+    if (!ParseJsonDocument(text, *doc, message)) {
         Report(path, "", message);
-        return false;
+        return nullptr;
     }
-    return true;
+    Documents().Put(text, doc);
+    return doc;
 }
 
 bool DataLoader::LoadScene(const std::string& path) { return BuildScene(path, false); }
@@ -397,8 +516,9 @@ bool DataLoader::BuildScene(const std::string& path, bool checkOnly) {
         Report(path, "", "expected " + why);
         return false;
     }
-    json doc;
-    if (!ReadDocument(norm, doc)) return false;
+    std::shared_ptr<const json> parsed = ReadParsed(norm);
+    if (!parsed) return false;
+    const json& doc = *parsed;
     Doc d(*this, norm, &doc, true);
     if (!doc.is_object()) {
         d.Fail("", "expected a scene {\"name\": ..., \"objects\": [...]}, found " + DescribeJson(doc));
@@ -448,12 +568,13 @@ GameObject* DataLoader::TemplateFor(Doc* from, const std::string& path, const st
         return nullptr;
     }
     if (!src->Exists(norm)) return fail(norm, "missing template file '" + norm + "'");
-    json doc;
-    if (!ReadDocument(norm, doc)) {
+    std::shared_ptr<const json> parsed = ReadParsed(norm);
+    if (!parsed) {
         failedTemplates[norm] = true;
         if (from) from->Fail(pointer, "the template '" + norm + "' could not be loaded (see its faults)");
         return nullptr;
     }
+    const json& doc = *parsed;
     Doc t(*this, norm, &doc, true);
     w->BeginBatch();
     int savedScene = w->CreationScene();
@@ -501,7 +622,6 @@ std::shared_ptr<const void> DataLoader::AssetFor(Doc* from, const std::string& p
         return e.value;
     }
     if (!src->Exists(norm)) return fail(norm, "missing asset file '" + norm + "'");
-    json doc;
     auto failed = [&]() -> std::shared_ptr<const void> {
         AssetEntry& e = assets[norm];
         e.failed = true;
@@ -510,7 +630,9 @@ std::shared_ptr<const void> DataLoader::AssetFor(Doc* from, const std::string& p
         if (from) from->Fail(pointer, "the asset '" + norm + "' could not be loaded (see its faults)");
         return nullptr;
     };
-    if (!ReadDocument(norm, doc)) return failed();
+    std::shared_ptr<const json> parsed = ReadParsed(norm);
+    if (!parsed) return failed();
+    const json& doc = *parsed;
     Doc a(*this, norm, &doc, false);
     if (!doc.is_object()) {
         a.Fail("", "expected a data asset {\"type\": ..., \"fields\": {...}}, found " + DescribeJson(doc));
@@ -550,11 +672,12 @@ bool DataLoader::CheckAsset(const std::string& path) {
         return false;
     }
     if (auto it = assets.find(norm); it != assets.end() && !it->second.loading) return !it->second.failed;
-    json doc;
-    if (!ReadDocument(norm, doc)) {
+    std::shared_ptr<const json> parsed = ReadParsed(norm);
+    if (!parsed) {
         assets[norm].failed = true;
         return false;
     }
+    const json& doc = *parsed;
     if (!doc.is_object()) {
         Report(norm, "", "expected a data asset {\"type\": ..., \"fields\": {...}}, found " + DescribeJson(doc));
         assets[norm].failed = true;
@@ -579,8 +702,9 @@ bool DataLoader::CheckAsset(const std::string& path) {
 bool DataLoader::ReadBuildList(std::vector<std::string>& scenes) {
     scenes.clear();
     const std::string file = "build.json";
-    json doc;
-    if (!ReadDocument(file, doc)) return false;
+    std::shared_ptr<const json> parsed = ReadParsed(file);
+    if (!parsed) return false;
+    const json& doc = *parsed;
     Doc d(*this, file, &doc, false);
     if (!doc.is_object()) {
         d.Fail("", "expected a build list {\"scenes\": [\"scenes/menu.json\", ...]}, found " + DescribeJson(doc));
@@ -607,12 +731,43 @@ bool DataLoader::ReadBuildList(std::vector<std::string>& scenes) {
     return d.errors == 0;
 }
 
-std::string DataLoader::SceneName(const std::string& path) {
-    std::string text, why, message;
-    json doc;
-    if (src->Read(path, text, why) && ParseJsonDocument(text, doc, message) && doc.is_object()) {
-        auto n = doc.find("name");
-        if (n != doc.end() && n->is_string() && !n->get_ref<const std::string&>().empty()) return n->get<std::string>();
+std::string DataLoader::SceneName(const std::string& path) { return SceneName(path, false); }
+
+std::string DataLoader::SceneName(const std::string& path, bool loadsNext) {
+    std::string text, why;
+    if (src->Read(path, text, why)) {
+        std::shared_ptr<const json> doc = Documents().Find(text);
+        bool broken = false;
+        if (!doc && loadsNext) {
+            // Parsed whole (and kept) when its load follows at once: read twice otherwise.
+            auto whole = std::make_shared<json>();
+            std::string message;
+            broken = !ParseJsonDocument(text, *whole, message);
+            if (!broken) {
+                Documents().Put(text, whole);
+                doc = whole;
+            }
+        }
+        if (broken) {
+            // the file name, below
+        } else if (doc) {
+            if (doc->is_object()) {
+                auto n = doc->find("name");
+                if (n != doc->end() && n->is_string() && !n->get_ref<const std::string&>().empty())
+                    return n->get<std::string>();
+            }
+        } else {
+            // The build list names every scene at boot; building each document
+            // only to read its name took a good part of the boot.
+            SceneNameScan scan;
+            bool parsed = false;
+            try {
+                parsed = json::sax_parse(text, &scan);
+            } catch (const std::exception&) {
+                parsed = false;
+            }
+            if (parsed && scan.rootIsObject && scan.named && !scan.name.empty()) return scan.name;
+        }
     }
     std::string stem = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     if (auto dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem = stem.substr(0, dot);
@@ -628,7 +783,8 @@ bool InstallBuildList(World& world, std::shared_ptr<DataLoader> loader) {
     if (!loader->ReadBuildList(scenes)) return false;
     std::vector<BuildEntry> entries;
     for (const std::string& path : scenes) {
-        entries.push_back({loader->SceneName(path), [loader, path](World& w, int) {
+        // Scene 0 (the menu) is the one a boot loads first.
+        entries.push_back({loader->SceneName(path, entries.empty()), [loader, path](World& w, int) {
                                if (&w != &loader->world()) {
                                    Log::Error("Scene '" + path + "' asked to build into another world");
                                    return false;

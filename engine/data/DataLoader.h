@@ -61,7 +61,9 @@ public:
     bool CheckAsset(const std::string& path);
     // The build list (build.json): scene paths, scene 0 the menu. False on a fault.
     bool ReadBuildList(std::vector<std::string>& scenes);
-    // The scene's own "name", else its file name without extension.
+    // The scene's own "name", else its file name without extension (also when the
+    // document cannot be read, is no object or does not parse). Reads no more of
+    // the document into memory than its name: the whole text is still checked.
     std::string SceneName(const std::string& path);
     // Reads and parses one file; faults (missing file, syntax) are recorded.
     bool ReadDocument(const std::string& path, nlohmann::json& doc);
@@ -89,6 +91,13 @@ private:
     std::shared_ptr<const void> AssetFor(Doc* from, const std::string& path, const std::string& pointer,
                                          const TypeDesc& type);
     std::string CacheKey(const std::string& path) const;
+    // SceneName; `loadsNext` when the scene is built right after (scene 0 at a
+    // boot): then the document is parsed whole and kept for that load.
+    std::string SceneName(const std::string& path, bool loadsNext);
+    friend bool InstallBuildList(World& world, std::shared_ptr<DataLoader> loader);
+    // ReadDocument without a copy: the parsed document, shared through the
+    // process-wide cache of parsed texts; nullptr on a fault (recorded).
+    std::shared_ptr<const nlohmann::json> ReadParsed(const std::string& path);
 
     World* w;
     std::shared_ptr<AssetSource> src;

@@ -9,6 +9,12 @@
 
 namespace kit {
 
+std::atomic<uint64_t> ScreenElement::generation{0};
+
+ScreenElement::ScreenElement() { generation.fetch_add(1, std::memory_order_acq_rel); }
+
+ScreenElement::~ScreenElement() { generation.fetch_add(1, std::memory_order_acq_rel); }
+
 ScreenElement::ScreenElement(const ScreenElement& o)
     : eng::Component(o),
       elementName(o.elementName),
@@ -21,6 +27,7 @@ ScreenElement::ScreenElement(const ScreenElement& o)
       onHideStarted(o.onHideStarted),
       onHideFinished(o.onHideFinished) {
     for (eng::Event* e : {&onShowStarted, &onShowFinished, &onHideStarted, &onHideFinished}) e->RemoveAllListeners();
+    generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void ScreenElement::Awake() {
@@ -90,9 +97,27 @@ void ScreenElement::Describe(eng::Fields<ScreenElement>& f) {
 // ---------------------------------------------------------------- service
 
 std::vector<ScreenElement*> ScreenElements(const eng::World& world) {
+    // The saved walk belongs to the world's screen service; keeping it changes
+    // nothing a caller of this const look-up can see.
+    ScreenService& s = const_cast<eng::World&>(world).Service<ScreenService>();
     std::vector<ScreenElement*> out;
-    for (eng::GameObject* go : world.AllObjects())
+    uint64_t now = ScreenElement::Generation();
+    if (s.ownersKnown && s.ownersGeneration == now) {
+        // No element was made or destroyed since the walk, so every owner is alive
+        // (destroying an object destroys its elements) and no other object holds one.
+        for (eng::GameObject* go : s.owners)
+            if (world.IsSearchable(*go))
+                for (ScreenElement* e : go->GetComponents<ScreenElement>()) out.push_back(e);
+        return out;
+    }
+    s.owners.clear();
+    for (eng::GameObject* go : world.AllObjects()) {
+        size_t before = out.size();
         for (ScreenElement* e : go->GetComponents<ScreenElement>()) out.push_back(e);
+        if (out.size() > before) s.owners.push_back(go);
+    }
+    s.ownersGeneration = now;
+    s.ownersKnown = !world.InBatch();
     return out;
 }
 

@@ -11,6 +11,8 @@
 // the fade). Fades run on unscaled time, so a panel shown over a paused game
 // (time scale 0) still comes in. Without fades everything is instant.
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,9 @@ public:
     float fadeOutTime = 0;
     eng::Event onShowStarted, onShowFinished, onHideStarted, onHideFinished;
 
-    ScreenElement() = default;
+    ScreenElement();
     ScreenElement(const ScreenElement& other);  // wired calls kept, code listeners and fades not
+    ~ScreenElement() override;
 
     void Show();
     void Hide();
@@ -45,15 +48,21 @@ public:
 
     static void Describe(eng::Fields<ScreenElement>& f);
 
+    // Counts every element made or destroyed anywhere in the process; the element
+    // lists of the services (ScreenElements) are kept while it stays the same.
+    static uint64_t Generation() { return generation.load(std::memory_order_acquire); }
+
 private:
+    static std::atomic<uint64_t> generation;
     bool settled = false;  // start visibility applied, or overridden by Show/Hide
     bool hiding = false;   // fading out; the object goes inactive at the end
     Tween fade;
 };
 
 // Elements by address in one world. Several elements may share an address: each
-// operation then applies to all of them. The service holds no element list of its
-// own: it looks in the world's loaded scenes (active objects and inactive ones).
+// operation then applies to all of them. The service looks in the world's loaded
+// scenes (active objects and inactive ones); the answer always matches a walk over
+// every object (see ScreenElements for how the walk is saved).
 class ScreenService {
 public:
     explicit ScreenService(eng::World& world) : world(world) {}
@@ -69,10 +78,23 @@ public:
     std::vector<ScreenElement*> Elements() const;  // every element, in creation order
 
 private:
+    friend std::vector<ScreenElement*> ScreenElements(const eng::World& world);
+    // The objects that held elements at the last walk, in creation order, and the
+    // element generation then; kept only from a walk outside a construction batch.
+    std::vector<eng::GameObject*> owners;
+    uint64_t ownersGeneration = 0;
+    bool ownersKnown = false;
     eng::World& world;
 };
 
 // Every element of a world's loaded scenes, active or not, in creation order.
+// Walking every object and component for them would cost more than a frame, so
+// the objects that hold elements are remembered from the last walk, and only
+// asked again for their elements (which also drops destroyed and unloaded ones).
+// A new walk is due when any element was made or destroyed since (the process
+// wide generation), and after a walk made during a batch (objects staged in it
+// become searchable at its end without a new element). Names, parents and
+// activation do not change which elements exist, so they need no new walk.
 std::vector<ScreenElement*> ScreenElements(const eng::World& world);
 
 // The screen service of the world running on this thread.

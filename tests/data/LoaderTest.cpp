@@ -355,6 +355,73 @@ TEST_F(Loader, TemplateThatNamesItselfLoads) {
     EXPECT_TRUE(L.Faults().empty());
 }
 
+// A scene's name is read without building its document; the answer is the one
+// the built document gives, whether or not that document was parsed before.
+TEST_F(Loader, SceneNameIsTheTopLevelNameOfADocumentThatParses) {
+    auto nested = [](int levels) {
+        return R"({"name": "Deep", "x": )" + std::string(levels, '[') + std::string(levels, ']') + "}";
+    };
+    struct Case {
+        std::string text, name;
+        bool parses;
+    } cases[] = {
+        {R"({"name": "Shop", "objects": []})", "Shop", true},
+        {R"({"objects": [{"name": "Inner"}], "name": "Outer"})", "Outer", true},
+        {R"({"objects": [{"name": "Inner"}]})", "level", true},
+        {R"({"name": ""})", "level", true},
+        {R"({"name": 7})", "level", true},
+        {R"({"name": {"name": "x"}})", "level", true},
+        {R"({"name": "First", "name": 3})", "level", true},  // repeated keys: the last counts
+        {R"({"name": 3, "name": "Last"})", "Last", true},
+        {R"({"name": "Broken", "objects": [1,]})", "level", false},
+        {R"({"name": "Trailing"} x)", "level", false},
+        {R"(["name", "Array"])", "level", true},
+        {nested(127), "Deep", true},  // the deepest nesting a document may have
+        {nested(128), "level", false},
+    };
+    auto src = std::make_shared<MemorySource>();
+    DataLoader L(world, src);
+    for (const Case& c : cases) {
+        src->Put("scenes/level.json", c.text);
+        EXPECT_EQ(L.SceneName("scenes/level.json"), c.name) << c.text;
+        nlohmann::json doc;
+        EXPECT_EQ(L.ReadDocument("scenes/level.json", doc), c.parses) << c.text;  // now parsed and kept
+        EXPECT_EQ(L.SceneName("scenes/level.json"), c.name) << c.text << " (parsed before)";
+    }
+    EXPECT_EQ(L.SceneName("scenes/gone.json"), "gone");
+}
+
+// Parsed documents are shared between loaders by their text: a changed file is
+// read anew, and a broken one is reported by every load.
+TEST_F(Loader, ParsedDocumentsFollowTheirText) {
+    auto src = std::make_shared<MemorySource>();
+    src->Put("scenes/a.json", R"({"name": "A", "objects": [{"id": "x", "name": "First"}]})");
+    for (int round = 0; round < 2; ++round) {
+        World w;
+        DataLoader L(w, src);
+        ASSERT_TRUE(L.LoadScene("scenes/a.json"));
+        ASSERT_EQ(w.AllObjects().size(), 1u);
+        EXPECT_EQ(w.AllObjects()[0]->name, "First");
+    }
+    src->Put("scenes/a.json", R"({"name": "A", "objects": [{"id": "x", "name": "Second"}]})");
+    {
+        World w;
+        DataLoader L(w, src);
+        ASSERT_TRUE(L.LoadScene("scenes/a.json"));
+        ASSERT_EQ(w.AllObjects().size(), 1u);
+        EXPECT_EQ(w.AllObjects()[0]->name, "Second");
+    }
+    src->Put("scenes/a.json", R"({"name": "A", "objects": [})");
+    for (int round = 0; round < 2; ++round) {
+        World w;
+        DataLoader L(w, src);
+        EXPECT_FALSE(L.LoadScene("scenes/a.json"));
+        ASSERT_EQ(L.Faults().size(), 1u);
+        EXPECT_EQ(L.Faults()[0].file, "scenes/a.json");
+    }
+    world.MakeCurrent();
+}
+
 TEST(AssetPaths, OnlyPathsInsideTheAssetsFolderPass) {
     struct Case {
         const char* path;

@@ -1,5 +1,9 @@
 // The screen framework: show and hide by (element, category), the visible state
-// read at once, unknown addresses, start visibility, fades over a paused game.
+// read at once, unknown addresses, start visibility, fades over a paused game,
+// and the saved element list against a plain walk.
+#include <functional>
+#include <utility>
+
 #include "kits/screens/ScreenElement.h"
 #include "tests/ui/UiFixture.h"
 
@@ -148,4 +152,52 @@ TEST_F(ScreenTest, ShorthandsWorkOnTheCurrentWorld) {
     other.MakeCurrent();
     EXPECT_FALSE(kit::Screens::IsVisible("Loading", "Menu"));  // per world
     world.MakeCurrent();
+}
+
+// The element list that is kept between calls answers as a walk over every
+// object would, through each kind of change to the objects.
+TEST_F(ScreenTest, ElementListFollowsEveryChangeOfTheObjects) {
+    auto walk = [&] {
+        std::vector<ScreenElement*> out;
+        for (GameObject* go : world.AllObjects())
+            for (ScreenElement* e : go->GetComponents<ScreenElement>()) out.push_back(e);
+        return out;
+    };
+    GameObject* older = Make("Older", canvas);
+    ScreenElement* a = Element("A", "Menu");
+    ScreenElement* b = Element("B", "Menu", false);
+    GameObject* templ = nullptr;
+    const int scene = world.CreationScene();
+    std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"first look", [] {}},
+        {"renamed", [&] { a->gameObject()->name = "Renamed"; }},
+        {"re-parented", [&] { b->gameObject()->transform()->SetParent(older->transform()); }},
+        {"deactivated", [&] { canvas->SetActive(false); }},
+        {"activated", [&] { canvas->SetActive(true); }},
+        {"added to an older object", [&] { older->AddComponent<ScreenElement>()->elementName = "Late"; }},
+        {"destruction asked", [&] { world.Destroy(a->gameObject()); }},
+        {"destruction carried out", [&] { Frames(1); }},
+        {"component destroyed", [&] { world.DestroyImmediate(b); }},
+        {"template made",
+         [&] {
+             world.SetCreationScene(kTemplateScene);
+             templ = Make("Template");
+             templ->AddComponent<ScreenElement>()->elementName = "Copy";
+             world.SetCreationScene(scene);
+         }},
+        {"instantiated", [&] { world.Instantiate(templ, canvas->transform()); }},
+        {"asked during a batch",
+         [&] {
+             world.BeginBatch();
+             Make("Staged", canvas)->AddComponent<ScreenElement>();
+         }},
+        {"batch ended", [&] { world.EndBatch(); }},
+        {"object destroyed at once", [&] { world.DestroyImmediate(older); }},
+    };
+    for (auto& [what, step] : steps) {
+        step();
+        EXPECT_EQ(kit::ScreenElements(world), walk()) << what;
+        EXPECT_EQ(kit::ScreenElements(world), walk()) << what << ", asked again";
+    }
+    EXPECT_EQ(screens.Find("Copy", "").size(), 1u);  // the copy, not the template
 }
