@@ -20,7 +20,14 @@ const CURSOR_SCREENS = /briefing|cleared|failed|rate|pause|revive|loading|notifi
 window.ktqBooted = false;
 window.ktqFrames = 0;
 window.ktqFrame = null;
-window.ktqMetrics = { startedAt: performance.now(), bootMs: null, firstFrameMs: null, tickMs: 0, frameMs: 0, frames: 0 };
+// Time spent per part of the page's frames (ms, summed since the last reset):
+// input handed over, the engine's tick, the snapshot read (built in the module
+// and decoded), the 3D view (updated and drawn), the HTML screens and sounds;
+// frameMs is all of the page's script per frame, wallMs the time between frames.
+window.ktqMetrics = {
+  startedAt: performance.now(), bootMs: null, firstFrameMs: null, frames: 0,
+  inputMs: 0, tickMs: 0, snapshotMs: 0, viewMs: 0, screensMs: 0, frameMs: 0, wallMs: 0, lastAt: null,
+};
 
 function showError(text) {
   console.error(text);
@@ -102,6 +109,28 @@ function callWithStrings(mod, fn, ...strings) {
   }
 }
 
+// A string argument written to one heap buffer kept across calls (grown when a
+// text does not fit), for the calls of every frame.
+class HeapText {
+  constructor(mod) {
+    this.mod = mod;
+    this.size = 0;
+    this.ptr = 0;
+  }
+
+  call(fn, text) {
+    const mod = this.mod;
+    const n = mod.lengthBytesUTF8(text) + 1;
+    if (n > this.size) {
+      if (this.ptr) mod._free(this.ptr);
+      this.size = Math.max(n, 2 * this.size, 1024);
+      this.ptr = mod._malloc(this.size);
+    }
+    mod.stringToUTF8(text, this.ptr, this.size);
+    return mod[fn](this.ptr);
+  }
+}
+
 function readJson(mod, ptr) {
   return JSON.parse(mod.UTF8ToString(ptr));
 }
@@ -129,6 +158,7 @@ class Game {
       },
     });
     this.audio = new PageAudio();
+    this.inputText = new HeapText(mod);
     this.input.settings = readJson(mod, mod._ktq_settings());
     this.setupSettings();
     this.overlay.addEventListener('click', () => {
@@ -226,36 +256,49 @@ class Game {
     const dt = this.last === null ? 0 : Math.min(MAX_FRAME_SECONDS, Math.max(0, (now - this.last) / 1000));
     this.last = now;
     const mod = this.mod;
+    let t1 = t0;
     if (this.pausedFor.size === 0) {
-      if (!this.screens.adCovering()) callWithStrings(mod, '_ktq_input', JSON.stringify(this.input.take()));
+      if (!this.screens.adCovering()) this.inputText.call('_ktq_input', JSON.stringify(this.input.take()));
       else this.input.take();
+      t1 = performance.now();
       // Tests may run several game frames per page frame (window.ktq.speed).
       if (dt > 0) for (let i = 0; i < this.speed; i++) mod._ktq_tick(dt);
     }
-    const t1 = performance.now();
-    const frame = readJson(mod, mod._ktq_frame());
+    const t2 = performance.now();
+    // The module leaves out sections that did not change since the last frame:
+    // the last value of each is kept.
+    const fresh = readJson(mod, mod._ktq_frame());
+    const frame = this.frame ? Object.assign({}, this.frame, fresh) : fresh;
+    const count = mod._ktq_mesh_count();
+    const at = mod._ktq_meshes() >> 2;
+    const t3 = performance.now();
     if (this.frame && this.frame.scene.name !== frame.scene.name) this.audio.stopAll();
     this.frame = frame;
     window.ktqFrame = frame;
-    const count = mod._ktq_mesh_count();
-    const at = mod._ktq_meshes() >> 2;
     this.view.updateMeshes(mod.HEAPF32.subarray(at, at + count * PACKED_MESH_FLOATS), count);
     this.view.updateLights(frame.render.lights);
     this.view.updateCamera(frame.render.camera);
     this.view.updateShooter(frame.shooter, now / 1000);
     if (this.view.debugOn && this.debugTick++ % 15 === 0) this.view.setDebugShapes(readJson(mod, mod._ktq_gizmos()));
     this.view.render();
-    this.screens.update(frame);
+    const t4 = performance.now();
+    this.screens.update(frame, fresh);
     this.audio.update(frame.listener, frame.sounds);
     const playing = this.playing();
     this.input.setTouchVisible(playing);
     document.body.classList.toggle('playing', playing);
     if (!playing && document.pointerLockElement === this.canvas) this.input.releaseLock();
-    const t2 = performance.now();
-    m.tickMs += t1 - t0;
-    m.frameMs += t2 - t0;
+    const t5 = performance.now();
+    m.inputMs += t1 - t0;
+    m.tickMs += t2 - t1;
+    m.snapshotMs += t3 - t2;
+    m.viewMs += t4 - t3;
+    m.screensMs += t5 - t4;
+    m.frameMs += t5 - t0;
+    if (m.lastAt !== null) m.wallMs += now - m.lastAt;
+    m.lastAt = now;
     m.frames += 1;
-    if (m.firstFrameMs === null) m.firstFrameMs = t2 - m.startedAt;
+    if (m.firstFrameMs === null) m.firstFrameMs = t5 - m.startedAt;
     window.ktqFrames += 1;
   }
 }
@@ -300,6 +343,8 @@ async function main() {
     texts: () => ((game.frame && game.frame.ui.widgets) || []).filter((w) => w.kind === 'Text').map((w) => w.text),
     visibleScreens: () => ((game.frame && game.frame.ui.screens) || []).filter((s) => s.visible).map((s) => s.element),
     paused: () => [...game.pausedFor],
+    // Test only: sets the player's hit points, then lands a hit of `damage`.
+    testHurtPlayer: (hitPoints, damage = 0) => mod._ktq_test_hurt_player(Number(hitPoints), Number(damage)) === 1,
     // Game frames per page frame, 1..16 (tests fast-forward the bot's play).
     speed: (n) => { game.speed = Math.max(1, Math.min(16, Math.round(Number(n) || 1))); },
   };

@@ -46,12 +46,15 @@ export class WorldView {
     this.scene.add(this.camera);
     this.geometries = unitGeometries();
     this.meshes = new Map(); // snapshot id -> THREE.Mesh
+    this.seenMeshes = new Set();
     this.lights = new Map(); // snapshot id -> THREE.Light
     this.fallbackLights = [new THREE.HemisphereLight(0xdde8ff, 0x40382c, 1.6), new THREE.DirectionalLight(0xffffff, 1.4)];
     this.fallbackLights[1].position.set(0.4, 1, 0.3);
     for (const l of this.fallbackLights) this.scene.add(l);
     this.matrix = new Array(16);
-    this.effects = []; // tracers and sparks: { object, until }
+    this.effects = []; // tracers and sparks shown: { kind, object, until, fade, opacity }
+    this.spareEffects = { tracer: [], spark: [] };
+    this.sparkGeometry = new THREE.SphereGeometry(1, 8, 6);
     this.weapon = this.makeWeapon();
     this.camera.add(this.weapon.group);
     this.debug = new THREE.Group();
@@ -78,7 +81,11 @@ export class WorldView {
     flash.visible = false;
     const flashLight = new THREE.PointLight(0xffc060, 0, 6, 2);
     flashLight.position.copy(flash.position);
-    group.add(body, barrel, handle, flash, flashLight);
+    group.add(body, barrel, handle, flash);
+    // The flash's light hangs on the camera, not on the gun: three.js rebuilds
+    // every lit material when the number of lights in view changes, so it stays
+    // in the scene (dark) while the gun is put away.
+    this.camera.add(flashLight);
     return { group, body, extra: [barrel, handle], flash, flashLight, kick: 0, flashUntil: 0, tint: metal };
   }
 
@@ -95,7 +102,8 @@ export class WorldView {
   // Meshes from the packed floats (PACKED_MESH_FLOATS each, see the module's
   // ktq_meshes): id, shape, 16 matrix values, r, g, b, a, emission, castShadows.
   updateMeshes(floats, count) {
-    const seen = new Set();
+    const seen = this.seenMeshes;
+    seen.clear();
     // Does the scene carry a weapon model of its own (a mesh right at the eye)?
     const eye = this.camera.position;
     this.sceneWeapon = false;
@@ -112,25 +120,33 @@ export class WorldView {
         mesh = new THREE.Mesh(this.geometries[shape], new THREE.MeshStandardMaterial({ roughness: 0.75, metalness: 0.05 }));
         mesh.matrixAutoUpdate = false;
         mesh.userData.shape = shape;
-        mesh.userData.key = '';
         this.meshes.set(id, mesh);
         this.scene.add(mesh);
       }
       engineToThreeMatrix(floats, at + 2, this.matrix);
-      mesh.matrix.fromArray(this.matrix);
-      mesh.matrixWorldNeedsUpdate = true;
+      const e = mesh.matrix.elements;
+      let moved = false;
+      for (let k = 0; k < 16; k++) if (e[k] !== this.matrix[k]) { moved = true; break; }
+      if (moved) {
+        mesh.matrix.fromArray(this.matrix);
+        mesh.matrixWorldNeedsUpdate = true;
+      }
       const r = floats[at + 18], g = floats[at + 19], b = floats[at + 20], a = floats[at + 21];
       const emission = floats[at + 22];
-      const key = `${r},${g},${b},${a},${emission}`;
-      if (mesh.userData.key !== key) {
-        mesh.userData.key = key;
+      const u = mesh.userData;
+      if (u.r !== r || u.g !== g || u.b !== b || u.a !== a || u.emission !== emission) {
+        u.r = r; u.g = g; u.b = b; u.a = a; u.emission = emission;
         const m = mesh.material;
         m.color.setRGB(r, g, b, THREE.SRGBColorSpace);
         m.emissive.setRGB(r * emission, g * emission, b * emission, THREE.SRGBColorSpace);
-        m.transparent = a < 0.999;
         m.opacity = a;
-        m.depthWrite = a >= 0.999;
-        m.needsUpdate = true;
+        const transparent = a < 0.999;
+        // Only a change of blending needs the material rebuilt; colours are uniforms.
+        if (m.transparent !== transparent) {
+          m.transparent = transparent;
+          m.depthWrite = !transparent;
+          m.needsUpdate = true;
+        }
       }
       mesh.visible = a > 0.001;
     }
@@ -234,38 +250,59 @@ export class WorldView {
     w.flash.visible = flashing && w.group.visible;
     w.flash.rotation.z = Math.random() * Math.PI;
     w.flashLight.intensity = w.flash.visible ? 4 : 0;
+    w.flashLight.position.copy(w.group.position).add(w.flash.position);
     w.kick *= 0.75;
     w.group.position.z = -0.55 + w.kick;
     for (let i = this.effects.length - 1; i >= 0; i--) {
       const e = this.effects[i];
       if (now >= e.until) {
-        this.scene.remove(e.object);
-        e.object.geometry.dispose();
-        e.object.material.dispose();
+        e.object.visible = false;
+        this.spareEffects[e.kind].push(e.object);
         this.effects.splice(i, 1);
-      } else if (e.fade) {
-        e.object.material.opacity = Math.max(0, (e.until - now) / e.fade);
+      } else {
+        e.object.material.opacity = e.opacity * Math.max(0, (e.until - now) / e.fade);
       }
     }
+  }
+
+  // Tracers and sparks are pooled: a spent one is hidden and used again, so
+  // firing neither allocates GPU buffers nor lets three.js drop and rebuild the
+  // shader program when the last effect of a kind goes away.
+  effectObject(kind) {
+    const spare = this.spareEffects[kind].pop();
+    if (spare) {
+      spare.visible = true;
+      return spare;
+    }
+    let object;
+    if (kind === 'tracer') {
+      const geometry = new THREE.BufferGeometry();
+      geometry.setAttribute('position', new THREE.BufferAttribute(new Float32Array(6), 3));
+      object = new THREE.Line(geometry, new THREE.LineBasicMaterial({ transparent: true }));
+      object.frustumCulled = false;
+    } else {
+      object = new THREE.Mesh(this.sparkGeometry, new THREE.MeshBasicMaterial({ transparent: true }));
+    }
+    this.scene.add(object);
+    return object;
   }
 
   addTracer(shot, now) {
     const a = engineToThreePosition(shot.origin);
     const b = engineToThreePosition(shot.end);
-    const line = new THREE.Line(
-      new THREE.BufferGeometry().setFromPoints([new THREE.Vector3(...a), new THREE.Vector3(...b)]),
-      new THREE.LineBasicMaterial({ color: shot.byPlayer ? 0xffe7a0 : 0xff6040, transparent: true, opacity: 0.8 }),
-    );
-    this.scene.add(line);
-    this.effects.push({ object: line, until: now + 0.08, fade: 0.08 });
+    const line = this.effectObject('tracer');
+    const pos = line.geometry.attributes.position;
+    pos.setXYZ(0, a[0], a[1], a[2]);
+    pos.setXYZ(1, b[0], b[1], b[2]);
+    pos.needsUpdate = true;
+    line.material.color.setHex(shot.byPlayer ? 0xffe7a0 : 0xff6040);
+    this.effects.push({ kind: 'tracer', object: line, until: now + 0.08, fade: 0.08, opacity: 0.8 });
     if (shot.hit) {
-      const spark = new THREE.Mesh(
-        new THREE.SphereGeometry(shot.hitCharacter ? 0.09 : 0.05, 8, 6),
-        new THREE.MeshBasicMaterial({ color: shot.hitCharacter ? 0xff2a2a : 0xffe0a0, transparent: true }),
-      );
+      const spark = this.effectObject('spark');
+      spark.material.color.setHex(shot.hitCharacter ? 0xff2a2a : 0xffe0a0);
+      spark.scale.setScalar(shot.hitCharacter ? 0.09 : 0.05);
       spark.position.set(...b);
-      this.scene.add(spark);
-      this.effects.push({ object: spark, until: now + 0.15, fade: 0.15 });
+      this.effects.push({ kind: 'spark', object: spark, until: now + 0.15, fade: 0.15, opacity: 1 });
     }
   }
 

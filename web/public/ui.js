@@ -61,10 +61,12 @@ export class ScreenLayer {
     });
   }
 
-  update(frame) {
-    this.updateWidgets((frame.ui && frame.ui.widgets) || []);
-    this.updateGui(frame.gui || []);
-    this.updateAds(frame.ads || []);
+  // frame: the whole snapshot; changed: the sections the module sent this frame
+  // (the others are as they were, so their elements are left alone).
+  update(frame, changed = frame) {
+    if ('ui' in changed) this.updateWidgets((frame.ui && frame.ui.widgets) || []);
+    if ('gui' in changed) this.updateGui(frame.gui || []);
+    if ('ads' in changed) this.updateAds(frame.ads || []);
     for (const t of frame.toasts || []) this.toast(t.text, t.long);
   }
 

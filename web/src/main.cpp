@@ -30,6 +30,7 @@
 #include "kits/shooter/CameraRig.h"
 #include "kits/shooter/Damageable.h"
 #include "kits/shooter/EnemyAgent.h"
+#include "kits/shooter/PlayerCharacter.h"
 #include "kits/shooter/ShooterKit.h"
 #include "kits/shooter/ShooterWorld.h"
 #include "kits/shooter/WeaponSet.h"
@@ -213,6 +214,42 @@ void FitFullScreenBoxes(eng::World& w) {
     fittedSize = canvasSize;
 }
 
+
+// The parts of a frame's JSON that stay as they were for many frames (the
+// screens' widgets above all: a few kilobytes, the bulk of the text) are sent only
+// when they differ from the last frame answered; the page keeps the last value of
+// a section left out. Events (sounds, toasts, shots) and the clock are in every
+// frame.
+struct FrameSections {
+    nlohmann::json scene, render, ui, gui, ads, listener, bot;
+};
+FrameSections sections;
+
+class FrameWriter {
+public:
+    FrameWriter() : text_("{") {}
+    void Always(const char* key, const nlohmann::json& value) { Add(key, value); }
+    // Adds `value` under `key` when it differs from `last` (then kept as the new last).
+    void IfChanged(nlohmann::json& last, const char* key, nlohmann::json value) {
+        if (!last.is_null() && last == value) return;
+        Add(key, value);
+        last = std::move(value);
+    }
+    std::string Finish() {
+        text_ += '}';
+        return std::move(text_);
+    }
+
+private:
+    void Add(const char* key, const nlohmann::json& value) {
+        if (text_.size() > 1) text_ += ',';
+        text_ += '"';
+        text_ += key;
+        text_ += "\":";
+        text_ += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    std::string text_;
+};
 }  // namespace
 
 extern "C" {
@@ -329,7 +366,8 @@ EMSCRIPTEN_KEEPALIVE void ktq_tick(double dtSeconds) {
 }
 
 // Builds the snapshot of the frame just stepped; answers its JSON part. The packed
-// meshes are read with ktq_meshes / ktq_mesh_count afterwards.
+// meshes are read with ktq_meshes / ktq_mesh_count afterwards. Sections that are
+// the same as in the last frame answered are left out (see FrameSections).
 EMSCRIPTEN_KEEPALIVE const char* ktq_frame() {
     if (!session) return "{}";
     eng::World& w = session->world();
@@ -340,23 +378,28 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_frame() {
     if (auto it = shooter.find("lastShotId"); it != shooter.end() && it->is_number_unsigned())
         lastShotId = it->get<uint64_t>();
     const eng::SceneInfo& scene = w.scenes.GetActiveScene();
-    nlohmann::json out = {{"scene", {{"name", scene.name}, {"buildIndex", scene.buildIndex}}},
-                          {"time", w.clock.unscaledTime},
-                          {"timeScale", w.clock.timeScale},
-                          {"render", eng::RenderSceneJson(render)},
-                          {"ui", kit::UiSnapshot(w, canvasSize)},
-                          {"gui", eng::ImmediateGuiSnapshot(w)},
-                          {"ads", AdsOfFrame()},
-                          {"toasts", ToastsOfFrame()},
-                          {"sounds", SoundsOfFrame(w)},
-                          {"listener", ListenerOf(w)},
-                          {"shooter", std::move(shooter)}};
+    FrameWriter out;
+    out.Always("time", w.clock.unscaledTime);
+    out.Always("timeScale", w.clock.timeScale);
+    out.Always("shooter", shooter);
+    out.Always("sounds", SoundsOfFrame(w));
+    out.Always("toasts", ToastsOfFrame());
+    out.IfChanged(sections.scene, "scene", {{"name", scene.name}, {"buildIndex", scene.buildIndex}});
+    out.IfChanged(sections.render, "render", eng::RenderSceneJson(render));
+    out.IfChanged(sections.ui, "ui", kit::UiSnapshot(w, canvasSize));
+    out.IfChanged(sections.gui, "gui", eng::ImmediateGuiSnapshot(w));
+    out.IfChanged(sections.ads, "ads", AdsOfFrame());
+    out.IfChanged(sections.listener, "listener", ListenerOf(w));
 #if KTQ_WEB_BOT
-    out["bot"] = {{"playing", bool(bot)}, {"outcome", botOutcome}};
+    out.IfChanged(sections.bot, "bot", {{"playing", bool(bot)}, {"outcome", botOutcome}});
 #endif
-    frameText = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    frameText = out.Finish();
     return frameText.c_str();
 }
+
+// The next frame answers every section, changed or not (a front end that lost
+// what it kept, e.g. after a reload of its scripts).
+EMSCRIPTEN_KEEPALIVE void ktq_frame_full() { sections = {}; }
 
 EMSCRIPTEN_KEEPALIVE const float* ktq_meshes() { return packedMeshes.data(); }
 EMSCRIPTEN_KEEPALIVE int ktq_mesh_count() { return int(packedMeshes.size() / eng::kPackedMeshFloats); }
@@ -442,6 +485,20 @@ EMSCRIPTEN_KEEPALIVE int ktq_bot(int on, int levels) {
     (void)levels;
     return 0;
 #endif
+}
+
+// Test hook (browser tests only): sets the player's hit points to `hitPoints`,
+// then lets a hit of `damage` land as an enemy's would (nothing when 0), so a test
+// can bring up what low health brings up. Answers 0 without a live player.
+EMSCRIPTEN_KEEPALIVE int ktq_test_hurt_player(double hitPoints, double damage) {
+    if (!session || !std::isfinite(hitPoints) || !std::isfinite(damage) || damage < 0) return 0;
+    eng::World& w = session->world();
+    w.MakeCurrent();
+    kit::PlayerCharacter* p = w.Service<kit::ShooterWorld>().Player();
+    if (!p || p->IsDead()) return 0;
+    p->hitPoints = float(hitPoints);
+    if (damage > 0) p->ApplyDamage(float(damage));
+    return 1;
 }
 
 // The bot's notes so far, one a line (empty without a bot).

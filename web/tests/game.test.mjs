@@ -2,7 +2,8 @@
 // the menu shows the starting coins; a level button, the shop's use button and the
 // level's start control lead into a level whose HUD counts the kills; the built-in
 // bot (the page's test hook) plays the level until the cleared screen; a reload
-// keeps the coins earned; on a phone viewport, taps work the screens and a touch
+// keeps the coins earned; the revive offer's rewarded ad heals only when watched to
+// the end; on a phone viewport, taps work the screens and a touch
 // drag on the joystick side moves the player. Screenshots of the menu, the shop,
 // the HUD and the cleared screen go to the build folder's artifacts.
 import assert from 'node:assert/strict';
@@ -203,6 +204,50 @@ test('pausing stops the game and brings the interstitial placeholder, which clos
   assert.ok(resume, `no resume control; screens ${(await state(page)).screens.map((x) => x.element)}`);
   await page.evaluate((p) => window.ktq.click(p), resume.path);
   await page.waitForFunction(() => window.ktqFrame.timeScale > 0, null, { timeout: 10000 });
+});
+
+test('the revive offer\'s rewarded ad revives when watched to the end, not when closed early', async () => {
+  const hitPoints = () => page.evaluate(() => window.ktqFrame.shooter.player.hitPoints);
+  const offerOpen = () => page.evaluate(() => window.ktq.visibleScreens().includes('RevivePannel'));
+  // Low health, then a hit: the offer opens and holds the game.
+  const hurt = async () => {
+    assert.equal(await page.evaluate(() => window.ktq.testHurtPlayer(25, 5)), true, 'no live player to hurt');
+    await page.waitForFunction(() => window.ktq.visibleScreens().includes('RevivePannel') && window.ktqFrame.timeScale === 0,
+      null, { timeout: 10000 });
+    assert.equal(await hitPoints(), 20);
+  };
+  // Presses the offer's watch button until the rewarded placeholder shows (the
+  // button answers once the panel has faded in and an ad is loaded).
+  const watch = async () => {
+    const button = page.locator('.w.button[data-path$="RevivePannel/WatchButton"]');
+    for (let i = 0; i < 20 && !(await page.locator('.ad.fullscreen.rewarded').count()); i++) {
+      if (await button.evaluate((el) => !el.classList.contains('disabled')).catch(() => false)) await button.click();
+      await page.waitForTimeout(250);
+    }
+    await page.waitForSelector('.ad.fullscreen.rewarded', { timeout: 1000 });
+  };
+
+  await hurt();
+  await watch();
+  await page.locator('.ad.rewarded .ad-watch:not([disabled])').click({ timeout: 10000 });
+  await page.waitForSelector('.ad.fullscreen', { state: 'detached', timeout: 5000 });
+  await page.waitForFunction(() => !window.ktq.visibleScreens().includes('RevivePannel') && window.ktqFrame.timeScale > 0,
+    null, { timeout: 5000 });
+  assert.equal(await hitPoints(), 70, 'watching to the end heals by 50');
+
+  await hurt();
+  await watch();
+  await page.locator('.ad.rewarded .ad-close').click();
+  await page.waitForSelector('.ad.fullscreen', { state: 'detached', timeout: 5000 });
+  await page.waitForTimeout(300);
+  assert.equal(await offerOpen(), true, 'closing the ad early answered the offer');
+  assert.equal(await hitPoints(), 20, 'closing the ad early healed the player');
+  // The offer's countdown runs out: the game goes on without a revive.
+  await page.waitForFunction(() => !window.ktq.visibleScreens().includes('RevivePannel') && window.ktqFrame.timeScale > 0,
+    null, { timeout: 15000 });
+  assert.equal(await hitPoints(), 20);
+  // Full health again for the tests that play on.
+  assert.equal(await page.evaluate(() => window.ktq.testHurtPlayer(100)), true);
 });
 
 test('the bot plays the level in the page until the cleared screen shows', async () => {

@@ -1,6 +1,6 @@
 // The wasm module (ktq.js + ktq.wasm) loaded in Node, without a browser: boot on
-// the shipped data bundle, frame snapshots, clamped frame times, refused input,
-// and a clear reason when the data cannot start the game.
+// the shipped data bundle, frame snapshots (unchanged sections left out), clamped
+// frame times, refused input, and a clear reason when the data cannot start the game.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -67,6 +67,27 @@ test('boots the shipped data into the menu scene, once, and reports frames', asy
   assert.equal(f.scene.buildIndex, 0);
   for (const key of ['render', 'ui', 'gui', 'ads', 'toasts', 'sounds', 'listener', 'shooter']) assert.ok(key in f, key);
   assert.equal(mod._ktq_mesh_count(), f.render.meshCount);
+});
+
+test('a frame leaves out the sections that did not change since the last one', async () => {
+  const { mod } = await load();
+  putBundle(mod, shipped());
+  assert.equal(mod._ktq_boot(), 1);
+  mod._ktq_tick(1 / 60);
+  const sticky = ['scene', 'render', 'ui', 'gui', 'ads', 'listener'];
+  const first = frameOf(mod);
+  for (const key of sticky) assert.ok(key in first, key);
+  const again = frameOf(mod);
+  for (const key of sticky) assert.ok(!(key in again), `${key} sent again unchanged`);
+  for (const key of ['time', 'timeScale', 'shooter', 'sounds', 'toasts']) assert.ok(key in again, key);
+  // Another window shape moves the widgets: the screens come again, and only they.
+  mod._ktq_set_canvas(1080, 1920, 1080, 1920);
+  const resized = frameOf(mod);
+  assert.ok('ui' in resized && !('scene' in resized));
+  assert.notDeepEqual(resized.ui.widgets.map((w) => w.rect), first.ui.widgets.map((w) => w.rect));
+  mod._ktq_frame_full();
+  const full = frameOf(mod);
+  for (const key of sticky) assert.ok(key in full, `${key} missing after a full frame was asked for`);
 });
 
 test('bad frame times do not advance the game; long ones are cut to 0.1 s', async () => {

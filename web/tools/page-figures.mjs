@@ -1,9 +1,10 @@
 #!/usr/bin/env node
 // Figures of the built page in headless Chromium, for reading (nothing is
 // asserted): bytes transferred per file (on the wire and decoded), time to boot and to the first drawn
-// frame, and the share of a frame's script time spent in the game's tick (the rest
-// is reading the snapshot, three.js and the HTML screens). The page is watched
-// for a few seconds in the menu and, with the built-in bot playing, in a level.
+// frame, and per phase the milliseconds a frame spends in each part of the page
+// (input, the engine's tick, the snapshot, the 3D view, the HTML screens) with the
+// tick's share of the time between frames. The page is watched for a few seconds
+// in the menu, in a level with the built-in bot playing, and in the level idle.
 // Depends on playwright-core (web/node_modules), tests/helpers.mjs and Chromium.
 //
 //   node web/tools/page-figures.mjs [DIST] [--seconds N]
@@ -45,16 +46,40 @@ try {
   const error = await page.evaluate(() => window.ktqError || null);
   if (error) throw new Error(`the page reported: ${error}`);
 
+  const parts = ['inputMs', 'tickMs', 'snapshotMs', 'viewMs', 'screensMs'];
   const measure = async (label) => {
-    await page.evaluate(() => Object.assign(window.ktqMetrics, { tickMs: 0, frameMs: 0, frames: 0 }));
+    await page.evaluate((names) => {
+      for (const k of [...names, 'frameMs', 'wallMs', 'frames']) window.ktqMetrics[k] = 0;
+      window.ktqMetrics.lastAt = null;
+    }, parts);
     await page.waitForTimeout(seconds * 1000);
     const m = await page.evaluate(() => window.ktqMetrics);
+    const f = await page.evaluate(() => {
+      const frame = window.ktqFrame || {};
+      return {
+        meshes: frame.render ? frame.render.meshCount : 0,
+        widgets: frame.ui && frame.ui.widgets ? frame.ui.widgets.length : 0,
+        hud: window.ktq.texts().find((t) => /Enemy Killed/.test(t)) || null,
+      };
+    });
+    const n = Math.max(1, m.frames);
+    const perFrame = {};
+    for (const k of parts) perFrame[k.replace(/Ms$/, '')] = +(m[k] / n).toFixed(3);
+    const wall = Math.max(1e-9, m.wallMs);
     return {
       label,
+      ...f,
       frames: m.frames,
       framesPerSecond: +(m.frames / seconds).toFixed(1),
-      scriptMsPerFrame: +(m.frameMs / Math.max(1, m.frames)).toFixed(2),
-      tickShare: +(m.tickMs / Math.max(1e-9, m.frameMs)).toFixed(3),
+      frameIntervalMs: +(m.wallMs / Math.max(1, m.frames - 1)).toFixed(2),
+      scriptMsPerFrame: +(m.frameMs / n).toFixed(3),
+      msPerFrame: perFrame,
+      // The engine's tick over the time between frames (what a frame costs of
+      // its budget), and the engine's whole part (input, tick and snapshot).
+      tickShare: +(m.tickMs / wall).toFixed(4),
+      engineShare: +((m.inputMs + m.tickMs + m.snapshotMs) / wall).toFixed(4),
+      // The tick over the page's own script time (the earlier figure).
+      tickShareOfScript: +((m.inputMs + m.tickMs) / Math.max(1e-9, m.frameMs)).toFixed(3),
     };
   };
   const startup = await page.evaluate(() => ({ bootMs: window.ktqMetrics.bootMs, firstFrameMs: window.ktqMetrics.firstFrameMs }));
@@ -63,6 +88,9 @@ try {
   await page.waitForFunction(() => window.ktqFrame && window.ktqFrame.scene.buildIndex > 0, null, { timeout: 60000 })
     .catch(() => {});
   const level = await measure('level (bot playing)');
+  // The same level with nobody at the controls: the enemies come and fight.
+  await page.evaluate(() => window.ktq.bot(false));
+  const idle = await measure('level (player idle)');
   await Promise.all(pending);
   const out = {
     transferBytes: Object.values(sizes).reduce((a, b) => a + b.wire, 0),
@@ -70,7 +98,7 @@ try {
     files: sizes,
     bootMs: Math.round(startup.bootMs),
     firstFrameMs: Math.round(startup.firstFrameMs),
-    phases: [menu, level],
+    phases: [menu, level, idle],
   };
   process.stdout.write(`${JSON.stringify(out, null, 2)}\n`);
 } finally {
