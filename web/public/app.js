@@ -344,6 +344,8 @@ async function main() {
     visibleScreens: () => ((game.frame && game.frame.ui.screens) || []).filter((s) => s.visible).map((s) => s.element),
     paused: () => [...game.pausedFor],
     // Test only: sets the player's hit points, then lands a hit of `damage`.
+    // Test only: the enemies alive in the level.
+    enemiesAlive: () => mod._ktq_test_enemies_alive(),
     testHurtPlayer: (hitPoints, damage = 0) => mod._ktq_test_hurt_player(Number(hitPoints), Number(damage)) === 1,
     // Game frames per page frame, 1..16 (tests fast-forward the bot's play).
     speed: (n) => { game.speed = Math.max(1, Math.min(16, Math.round(Number(n) || 1))); },

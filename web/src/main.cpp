@@ -501,6 +501,15 @@ EMSCRIPTEN_KEEPALIVE int ktq_test_hurt_player(double hitPoints, double damage) {
     return 1;
 }
 
+// Test hook (figures and browser tests): the enemies alive in the loaded scenes.
+EMSCRIPTEN_KEEPALIVE int ktq_test_enemies_alive() {
+    if (!session) return 0;
+    int alive = 0;
+    for (kit::Damageable* d : session->world().FindObjectsOfType<kit::Damageable>())
+        if (!d->dead && d->gameObject()->GetComponent<kit::EnemyAgent>()) ++alive;
+    return alive;
+}
+
 // The bot's notes so far, one a line (empty without a bot).
 EMSCRIPTEN_KEEPALIVE const char* ktq_bot_notes() {
     frameText = botNotes;

@@ -4,7 +4,9 @@
 // frame, and per phase the milliseconds a frame spends in each part of the page
 // (input, the engine's tick, the snapshot, the 3D view, the HTML screens) with the
 // tick's share of the time between frames. The page is watched for a few seconds
-// in the menu, in a level with the built-in bot playing, and in the level idle.
+// in the menu, in a level with the built-in bot playing, in the level idle, and
+// (on a second page whose first level is made to bring ten enemies at once, and
+// to hurt nobody) with ten enemies alive around an idle player.
 // Depends on playwright-core (web/node_modules), tests/helpers.mjs and Chromium.
 //
 //   node web/tools/page-figures.mjs [DIST] [--seconds N]
@@ -47,7 +49,7 @@ try {
   if (error) throw new Error(`the page reported: ${error}`);
 
   const parts = ['inputMs', 'tickMs', 'snapshotMs', 'viewMs', 'screensMs'];
-  const measure = async (label) => {
+  const measure = async (page, label) => {
     await page.evaluate((names) => {
       for (const k of [...names, 'frameMs', 'wallMs', 'frames']) window.ktqMetrics[k] = 0;
       window.ktqMetrics.lastAt = null;
@@ -60,6 +62,7 @@ try {
         meshes: frame.render ? frame.render.meshCount : 0,
         widgets: frame.ui && frame.ui.widgets ? frame.ui.widgets.length : 0,
         hud: window.ktq.texts().find((t) => /Enemy Killed/.test(t)) || null,
+        enemiesAlive: window.ktq.enemiesAlive(),
       };
     });
     const n = Math.max(1, m.frames);
@@ -82,23 +85,59 @@ try {
       tickShareOfScript: +((m.inputMs + m.tickMs) / Math.max(1e-9, m.frameMs)).toFixed(3),
     };
   };
+  // Level 1 with a first wave of ten enemies alive at once that do no damage
+  // (the bundle is changed on its way to a page of its own, so the sizes above
+  // are those of the shipped files).
+  const crowdPhase = async () => {
+    const crowdPage = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+    await crowdPage.route('**/assets.json', async (route) => {
+      const response = await route.fetch();
+      const bundle = await response.json();
+      const key = Object.keys(bundle.files).find((k) => /levels\/level01\.json$/.test(k));
+      if (!key) throw new Error('page-figures: the bundle has no level01.json');
+      const level = JSON.parse(bundle.files[key]);
+      level.fields.DamageOnPlayerPerShoot = 0;
+      Object.assign(level.fields.WaveSetups[0], {
+        TotalNumberOfEnemiesToSpawn: 12,
+        NumberOfActiveEnemiesAtTheTime: 9, // spawning goes on while at most 9 live: 10 at once
+        DelayBeforeSpawningStart: 1,
+        timeDelayBetweenSpawning: 0,
+      });
+      bundle.files[key] = JSON.stringify(level);
+      await route.fulfill({ response, json: bundle });
+    });
+    await crowdPage.goto(`${server.url}/`);
+    await crowdPage.waitForFunction(() => window.ktqError || window.ktqFrames > 3, null, { timeout: 60000 });
+    const failed = await crowdPage.evaluate(() => window.ktqError || null);
+    if (failed) throw new Error(`the page with ten enemies reported: ${failed}`);
+    // The bot takes the player into the level and stops once the first enemy is out.
+    await crowdPage.evaluate(() => window.ktq.bot(true, 1));
+    await crowdPage.waitForFunction(() => window.ktq.enemiesAlive() > 0, null, { timeout: 60000 });
+    await crowdPage.evaluate(() => window.ktq.bot(false));
+    await crowdPage.waitForFunction(() => window.ktq.enemiesAlive() >= 10, null, { timeout: 60000 })
+      .catch(() => {});
+    const phase = await measure(crowdPage, 'level (ten enemies alive, player idle)');
+    await crowdPage.close();
+    return phase;
+  };
   const startup = await page.evaluate(() => ({ bootMs: window.ktqMetrics.bootMs, firstFrameMs: window.ktqMetrics.firstFrameMs }));
-  const menu = await measure('menu');
+  const menu = await measure(page, 'menu');
   await page.evaluate(() => window.ktq.bot(true, 1));
   await page.waitForFunction(() => window.ktqFrame && window.ktqFrame.scene.buildIndex > 0, null, { timeout: 60000 })
     .catch(() => {});
-  const level = await measure('level (bot playing)');
+  const level = await measure(page, 'level (bot playing)');
   // The same level with nobody at the controls: the enemies come and fight.
   await page.evaluate(() => window.ktq.bot(false));
-  const idle = await measure('level (player idle)');
+  const idle = await measure(page, 'level (player idle)');
   await Promise.all(pending);
+  const crowd = await crowdPhase();
   const out = {
     transferBytes: Object.values(sizes).reduce((a, b) => a + b.wire, 0),
     decodedBytes: Object.values(sizes).reduce((a, b) => a + b.decoded, 0),
     files: sizes,
     bootMs: Math.round(startup.bootMs),
     firstFrameMs: Math.round(startup.firstFrameMs),
-    phases: [menu, level, idle],
+    phases: [menu, level, idle, crowd],
   };
   process.stdout.write(`${JSON.stringify(out, null, 2)}\n`);
 } finally {
