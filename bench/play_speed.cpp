@@ -83,7 +83,9 @@ BENCHMARK(PlaySpeed_Level1)->Unit(benchmark::kMillisecond)->Iterations(9)->UseRe
 // The same batch of plays on one thread and on every core.
 void SimBatch(benchmark::State& state, int threads) {
     if (!HasLevels(state)) return;
-    int plays = 4 * Cores();  // several rounds, so that long plays at the end weigh less
+    // Many rounds per core: plays differ in length, and with only a few each the
+    // last long ones leave most cores idle at the end of the batch.
+    int plays = 16 * Cores();
     for (auto _ : state) {
         std::vector<ktq::SimPlay> r = ktq::RunPlays(Level1(plays, threads));
         benchmark::DoNotOptimize(r.data());
@@ -92,8 +94,8 @@ void SimBatch(benchmark::State& state, int threads) {
 }
 void SimParallel_baseline(benchmark::State& state) { SimBatch(state, 1); }
 void SimParallel_allCores(benchmark::State& state) { SimBatch(state, Cores()); }
-BENCHMARK(SimParallel_baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(SimParallel_allCores)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SimParallel_baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+BENCHMARK(SimParallel_allCores)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 }  // namespace
 
