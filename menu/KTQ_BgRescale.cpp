@@ -2,6 +2,9 @@
 #include "menu/KTQ_BgRescale.h"
 
 #include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/render/Render.h"
+#include "engine/ui/ImmediateGui.h"
 
 void KTQ_BgRescale::Start() { StartCoroutine(ResizeLater()); }
 
@@ -21,9 +24,21 @@ eng::Vector3 KTQ_BgRescale::FitScale(const BgRescaleView& view) {
     return scale;
 }
 
+bool KTQ_BgRescale::EngineView(const eng::GameObject& object, BgRescaleView& view) {
+    const eng::SpriteRenderer* sprite = object.GetComponent<eng::SpriteRenderer>();
+    if (!sprite) return false;
+    view.spriteSize = sprite->size;
+    eng::World& world = object.world();
+    if (const eng::Camera* camera = eng::MainCamera(world)) view.orthographicSize = camera->orthographicSize;
+    const eng::GuiLayer& screen = world.Service<eng::GuiLayer>();
+    view.screenWidth = screen.screenWidth;
+    view.screenHeight = screen.screenHeight;
+    return true;
+}
+
 void KTQ_BgRescale::Resize() {
     BgRescaleView view;
-    if (!viewSource || !viewSource(*gameObject(), view)) return;
+    if (!(viewSource ? viewSource(*gameObject(), view) : EngineView(*gameObject(), view))) return;
     transform()->SetLocalScale(eng::Vector3(1, 1, 1));
     if (view.spriteSize.x == 0 || view.spriteSize.y == 0 || view.screenHeight <= 0) {
         eng::Log::Warning("KTQ_BgRescale '" + name() + "': the sprite or the screen has no size; the scale stays 1");

@@ -1,5 +1,6 @@
 // Stretches a background sprite to cover the main camera's view exactly (each axis
-// on its own), 0.3 s after it starts. Depends on the engine (components, the delayed call).
+// on its own), 0.3 s after it starts. Depends on the engine (components, the delayed
+// call, the sprite renderer, the main camera and the screen size).
 #pragma once
 #include <functional>
 
@@ -18,9 +19,15 @@ struct BgRescaleView {
 class KTQ_BgRescale : public eng::Component {
 public:
     // Where the renderer's values come from: answers false when the object has no
-    // sprite renderer. Set by the renderer integration; without one nothing is resized.
+    // sprite renderer. Unset, they are the engine's (EngineView); tests and other
+    // renderers put their own here.
     using ViewSource = std::function<bool(const eng::GameObject& object, BgRescaleView& view)>;
     static inline thread_local ViewSource viewSource;
+
+    // The engine's values: the object's sprite renderer rectangle, the orthographic
+    // size of the main camera (5 without a camera) and the screen size the front end
+    // reported. False when the object has no sprite renderer.
+    static bool EngineView(const eng::GameObject& object, BgRescaleView& view);
 
     void Start() override;
     void Resize();

@@ -78,15 +78,16 @@ RenderFrame TakeRenderSnapshot(World& world) {
         out.spotAngle = l->spotAngle;
         frame.lights.push_back(out);
     }
-    Camera* chosen = nullptr;
-    for (Camera* c : world.FindObjectsOfType<Camera>()) {
-        if (!c->Enabled()) continue;
-        if (c->CompareTag("MainCamera")) {
-            chosen = c;
-            break;
-        }
-        if (!chosen) chosen = c;
+    for (SpriteRenderer* r : world.FindObjectsOfType<SpriteRenderer>()) {
+        if (!r->Enabled()) continue;
+        RenderSprite out;
+        out.id = ids.Of(r);
+        out.sprite = r->sprite.path;
+        out.world = r->transform()->localToWorldMatrix() * Matrix4x4::Scale(Vector3(r->size.x, r->size.y, 1));
+        out.color = r->color;
+        frame.sprites.push_back(out);
     }
+    Camera* chosen = MainCamera(world);
     if (chosen) {
         frame.camera.found = true;
         frame.camera.position = chosen->transform()->position();
@@ -95,8 +96,10 @@ RenderFrame TakeRenderSnapshot(World& world) {
         frame.camera.nearClip = chosen->nearClip;
         frame.camera.farClip = chosen->farClip;
         frame.camera.background = chosen->background;
+        frame.camera.orthographic = chosen->orthographic;
+        frame.camera.orthographicSize = chosen->orthographicSize;
     }
-    ids.Prune(frame.meshes.size() + frame.lights.size());
+    ids.Prune(frame.meshes.size() + frame.lights.size() + frame.sprites.size());
     return frame;
 }
 
@@ -124,7 +127,9 @@ nlohmann::json RenderSceneJson(const RenderFrame& frame) {
                           {"fov", c.fieldOfView},
                           {"near", c.nearClip},
                           {"far", c.farClip},
-                          {"background", Col(c.background)}};
+                          {"background", Col(c.background)},
+                          {"orthographic", c.orthographic},
+                          {"orthographicSize", c.orthographicSize}};
     nlohmann::json lights = nlohmann::json::array();
     for (const RenderLight& l : frame.lights)
         lights.push_back({{"id", l.id},
@@ -135,7 +140,13 @@ nlohmann::json RenderSceneJson(const RenderFrame& frame) {
                           {"intensity", l.intensity},
                           {"range", l.range},
                           {"spotAngle", l.spotAngle}});
-    return {{"camera", cam}, {"lights", lights}, {"meshCount", frame.meshes.size()}};
+    nlohmann::json sprites = nlohmann::json::array();
+    for (const RenderSprite& r : frame.sprites)
+        sprites.push_back({{"id", r.id},
+                           {"sprite", r.sprite},
+                           {"matrix", r.world.m},
+                           {"color", Col(r.color)}});
+    return {{"camera", cam}, {"lights", lights}, {"sprites", sprites}, {"meshCount", frame.meshes.size()}};
 }
 
 }  // namespace eng

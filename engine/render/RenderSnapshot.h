@@ -40,6 +40,17 @@ struct RenderCamera {
     Quaternion rotation;
     float fieldOfView = 60, nearClip = 0.1f, farClip = 500;
     Color background;
+    bool orthographic = false;
+    float orthographicSize = 5;
+};
+
+// A sprite's rectangle: `world` maps the unit square centred on the origin in the
+// XY plane onto it (the object's localToWorld times Scale(size)).
+struct RenderSprite {
+    uint32_t id = 0;
+    std::string sprite;  // asset path, "" for a plain tinted rectangle
+    Matrix4x4 world;
+    Color color;
 };
 
 struct RenderLight {
@@ -53,6 +64,7 @@ struct RenderLight {
 
 struct RenderFrame {
     std::vector<RenderMesh> meshes;  // in creation order of their objects
+    std::vector<RenderSprite> sprites;
     RenderCamera camera;
     std::vector<RenderLight> lights;
 };
@@ -69,9 +81,10 @@ constexpr int kPackedMeshFloats = 24;
 void PackRenderMeshes(const RenderFrame& frame, std::vector<float>& out);
 
 // {"camera": {"found", "position", "rotation" [x,y,z,w], "fov", "near", "far",
-//  "background" [r,g,b,a]}, "lights": [{"id", "kind", "position", "direction",
-//  "color", "intensity", "range", "spotAngle"}], "meshCount"}; the meshes travel
-// packed (they are the bulk of a frame).
+//  "background" [r,g,b,a], "orthographic", "orthographicSize"}, "lights": [{"id",
+//  "kind", "position", "direction", "color", "intensity", "range", "spotAngle"}],
+//  "sprites": [{"id", "sprite", "matrix" (16, column-major), "color"}], "meshCount"};
+// the meshes travel packed (they are the bulk of a frame; sprites are few).
 nlohmann::json RenderSceneJson(const RenderFrame& frame);
 
 }  // namespace eng

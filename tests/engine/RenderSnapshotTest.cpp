@@ -94,4 +94,33 @@ TEST_F(RenderSnapshotTest, MainCameraTagWinsOverTheFirstCamera) {
     EXPECT_EQ(j["meshCount"], 0);
 }
 
+// Sprites travel in the JSON with the unit square mapped onto their rectangle;
+// a disabled one is left out; the camera says whether it is orthographic.
+TEST_F(RenderSnapshotTest, SpritesAndTheOrthographicCameraAreInTheJson) {
+    GameObject* cam = world.CreateObject("Cam");
+    Camera* c = cam->AddComponent<Camera>();
+    c->orthographic = true;
+    c->orthographicSize = 7;
+    GameObject* back = world.CreateObject("Back");
+    back->transform()->SetPosition({1, 2, 3});
+    back->transform()->SetLocalScale({2, 2, 2});
+    SpriteRenderer* r = back->AddComponent<SpriteRenderer>();
+    r->sprite.path = "sprites/ui/bg.png";
+    r->size = Vector2(4, 3);
+    world.CreateObject("Off")->AddComponent<SpriteRenderer>()->SetEnabled(false);
+    Frames(1);
+    nlohmann::json j = RenderSceneJson(TakeRenderSnapshot(world));
+    EXPECT_EQ(j["camera"]["orthographic"], true);
+    EXPECT_EQ(j["camera"]["orthographicSize"], 7);
+    ASSERT_EQ(j["sprites"].size(), 1u);
+    const nlohmann::json& s = j["sprites"][0];
+    EXPECT_EQ(s["sprite"], "sprites/ui/bg.png");
+    Matrix4x4 m;
+    for (int i = 0; i < 16; ++i) m.m[i] = s["matrix"][i].get<float>();
+    Vector3 corner = m.MultiplyPoint(Vector3(0.5f, 0.5f, 0));
+    EXPECT_NEAR(corner.x, 1 + 4, 1e-5);
+    EXPECT_NEAR(corner.y, 2 + 3, 1e-5);
+    EXPECT_NEAR(corner.z, 3, 1e-5);
+}
+
 }  // namespace

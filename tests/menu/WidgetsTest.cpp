@@ -5,6 +5,8 @@
 
 #include "engine/World.h"
 #include "menu/KTQ_AllFontsSettings.h"
+#include "engine/render/Render.h"
+#include "engine/ui/ImmediateGui.h"
 #include "menu/KTQ_BgRescale.h"
 #include "menu/KTQ_CrossPromoUI.h"
 #include "menu/KTQ_RateUs.h"
@@ -250,4 +252,28 @@ TEST_F(Widgets, BackgroundStretchesToTheCameraViewAfterThreeTenths) {
         EXPECT_FLOAT_EQ(s.z, 1);
         EXPECT_EQ(plain->transform()->localScale(), eng::Vector3(2, 2, 2)) << "no sprite renderer: nothing changes";
     }
+}
+
+// Without a view source of its own the rescale reads the engine: the sprite
+// renderer's rectangle, the main camera's orthographic size, the screen size.
+TEST_F(Widgets, BackgroundReadsTheEnginesSpriteCameraAndScreen) {
+    world.Service<eng::GuiLayer>().screenWidth = 1080;
+    world.Service<eng::GuiLayer>().screenHeight = 1920;
+    KTQ_BgRescale* bg = nullptr;
+    Batch([&] {
+        eng::GameObject* cam = Obj("Main Camera");
+        cam->tag = "MainCamera";
+        eng::Camera* c = cam->AddComponent<eng::Camera>();
+        c->orthographic = true;
+        c->orthographicSize = 4;
+        Obj("Other Camera")->AddComponent<eng::Camera>()->orthographicSize = 99;
+        eng::GameObject* back = Obj("Background");
+        back->AddComponent<eng::SpriteRenderer>()->size = eng::Vector2(9, 16);
+        bg = back->AddComponent<KTQ_BgRescale>();
+    });
+    Frames(1);
+    Seconds(0.35);
+    eng::Vector3 s = bg->transform()->localScale();
+    EXPECT_NEAR(s.x, 8.0f / 1920 * 1080 / 9, 1e-5);
+    EXPECT_NEAR(s.y, 8.0f / 16, 1e-5);
 }

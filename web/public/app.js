@@ -277,6 +277,7 @@ class Game {
     window.ktqFrame = frame;
     this.view.updateMeshes(mod.HEAPF32.subarray(at, at + count * PACKED_MESH_FLOATS), count);
     this.view.updateLights(frame.render.lights);
+    this.view.updateSprites(frame.render.sprites);
     this.view.updateCamera(frame.render.camera);
     this.view.updateShooter(frame.shooter, now / 1000);
     if (this.view.debugOn && this.debugTick++ % 15 === 0) this.view.setDebugShapes(readJson(mod, mod._ktq_gizmos()));

@@ -1,5 +1,6 @@
 // The 3D view of the page: three.js draws the world snapshot of each frame (the
-// packed meshes, the lights and the main camera), the weapon in hand at the
+// packed meshes, the sprites, the lights and the main camera, perspective or
+// orthographic), the weapon in hand at the
 // camera, shot tracers, muzzle flash and hit sparks, and the debug markers.
 // Meshes are kept by their snapshot id across frames and dropped when their id no
 // longer appears. Depends on three (import map) and frame.js.
@@ -44,6 +45,14 @@ export class WorldView {
     this.scene.background = new THREE.Color(0x101826);
     this.camera = new THREE.PerspectiveCamera(60, 1, 0.1, 500);
     this.scene.add(this.camera);
+    // Drawn through instead of the perspective camera while the engine's main
+    // camera is orthographic (2D backgrounds).
+    this.orthoCamera = new THREE.OrthographicCamera(-1, 1, 1, -1, 0.1, 500);
+    this.scene.add(this.orthoCamera);
+    this.viewCamera = this.camera;
+    this.sprites = new Map(); // snapshot id -> THREE.Mesh
+    this.textures = new Map(); // asset path -> THREE.Texture
+    this.spriteGeometry = new THREE.PlaneGeometry(1, 1);
     this.geometries = unitGeometries();
     this.meshes = new Map(); // snapshot id -> THREE.Mesh
     this.seenMeshes = new Set();
@@ -213,16 +222,78 @@ export class WorldView {
     if (!cam || !cam.found) return;
     const p = engineToThreePosition(cam.position);
     const q = engineToThreeQuaternion(cam.rotation);
-    this.camera.position.set(p[0], p[1], p[2]);
-    this.camera.quaternion.set(q[0], q[1], q[2], q[3]);
-    if (this.camera.fov !== cam.fov || this.camera.near !== cam.near || this.camera.far !== cam.far) {
-      this.camera.fov = cam.fov;
-      this.camera.near = Math.max(0.01, cam.near);
-      this.camera.far = Math.max(this.camera.near + 1, cam.far);
-      this.camera.updateProjectionMatrix();
+    const near = Math.max(0.01, cam.near);
+    const far = Math.max(near + 1, cam.far);
+    if (cam.orthographic) {
+      // orthographicSize: world units from the centre of the view to its top.
+      const o = this.orthoCamera;
+      const h = Math.max(1e-3, cam.orthographicSize);
+      const w = h * this.camera.aspect;
+      o.position.set(p[0], p[1], p[2]);
+      o.quaternion.set(q[0], q[1], q[2], q[3]);
+      if (o.top !== h || o.right !== w || o.near !== near || o.far !== far) {
+        Object.assign(o, { left: -w, right: w, top: h, bottom: -h, near, far });
+        o.updateProjectionMatrix();
+      }
+      this.viewCamera = o;
+    } else {
+      this.camera.position.set(p[0], p[1], p[2]);
+      this.camera.quaternion.set(q[0], q[1], q[2], q[3]);
+      if (this.camera.fov !== cam.fov || this.camera.near !== near || this.camera.far !== far) {
+        this.camera.fov = cam.fov;
+        this.camera.near = near;
+        this.camera.far = far;
+        this.camera.updateProjectionMatrix();
+      }
+      this.viewCamera = this.camera;
     }
     const bg = cam.background;
     if (bg) this.scene.background.setRGB(bg[0], bg[1], bg[2], THREE.SRGBColorSpace);
+  }
+
+  // Sprites of the snapshot: a textured rectangle each (the unit square the
+  // snapshot's matrix maps), kept by id, dropped when their id is gone. Pictures
+  // load once per path, from the assets folder beside the page.
+  updateSprites(sprites) {
+    const seen = new Set();
+    for (const s of sprites || []) {
+      seen.add(s.id);
+      let mesh = this.sprites.get(s.id);
+      if (!mesh || mesh.userData.sprite !== s.sprite) {
+        if (mesh) this.dropSprite(s.id, mesh);
+        const material = new THREE.MeshBasicMaterial({ transparent: true, side: THREE.DoubleSide, map: this.texture(s.sprite) });
+        mesh = new THREE.Mesh(this.spriteGeometry, material);
+        mesh.matrixAutoUpdate = false;
+        mesh.userData.sprite = s.sprite;
+        this.sprites.set(s.id, mesh);
+        this.scene.add(mesh);
+      }
+      engineToThreeMatrix(s.matrix, 0, this.matrix);
+      mesh.matrix.fromArray(this.matrix);
+      mesh.matrixWorldNeedsUpdate = true;
+      const c = s.color;
+      mesh.material.color.setRGB(c[0], c[1], c[2], THREE.SRGBColorSpace);
+      mesh.material.opacity = c[3];
+      mesh.visible = c[3] > 0.001;
+    }
+    for (const [id, mesh] of this.sprites) if (!seen.has(id)) this.dropSprite(id, mesh);
+  }
+
+  texture(path) {
+    if (!path) return null;
+    let t = this.textures.get(path);
+    if (!t) {
+      t = new THREE.TextureLoader().load(`assets/${path.split('/').map(encodeURIComponent).join('/')}`);
+      t.colorSpace = THREE.SRGBColorSpace;
+      this.textures.set(path, t);
+    }
+    return t;
+  }
+
+  dropSprite(id, mesh) {
+    this.scene.remove(mesh);
+    mesh.material.dispose();
+    this.sprites.delete(id);
   }
 
   // The weapon in hand (shooter state) and this frame's new shots.
@@ -335,6 +406,6 @@ export class WorldView {
   }
 
   render() {
-    this.renderer.render(this.scene, this.camera);
+    this.renderer.render(this.scene, this.viewCamera);
   }
 }

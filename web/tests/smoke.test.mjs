@@ -77,6 +77,50 @@ test('the game stands still while the tab is hidden and goes on when it shows', 
   }
 });
 
+test('a background sprite is stretched over the orthographic camera\'s whole view', async () => {
+  const { page, messages } = await openPage();
+  try {
+    // The menu seen through an orthographic camera, with a small sprite just in
+    // front of it that the background rescale must stretch over the view.
+    await page.route('**/assets.json', async (route) => {
+      const response = await route.fetch();
+      const bundle = await response.json();
+      const menu = JSON.parse(bundle.files['scenes/menu.json']);
+      const camera = menu.objects.find((o) => o.tag === 'MainCamera');
+      Object.assign(camera.components.find((c) => c.type === 'Camera'), { orthographic: true, orthographicSize: 5 });
+      const [x, y, z] = camera.position;
+      menu.objects.push({
+        name: 'Backdrop',
+        position: [x, y, z + 0.5],
+        components: [
+          { type: 'SpriteRenderer', sprite: 'sprites/ui/panel.png', size: [0.5, 0.5], color: '#ff00ff' },
+          { type: 'KTQ_BgRescale' },
+        ],
+      });
+      bundle.files['scenes/menu.json'] = JSON.stringify(menu);
+      await route.fulfill({ response, json: bundle });
+    });
+    await page.goto(`${server.url}/`);
+    await page.waitForFunction(() => window.ktqError || (window.ktqBooted && window.ktqFrame && window.ktqFrame.time > 0.6), null, { timeout: 60000 });
+    const error = await page.evaluate(() => window.ktqError || null);
+    assert.equal(error, null, `page reported: ${error}\n${messages.join('\n')}`);
+    await page.addStyleTag({ content: '#ui, #ui-under, #settings-button { display: none !important; }' });
+    await page.waitForTimeout(300); // the picture loaded and drawn
+    const png = PNG.sync.read(await page.screenshot({ path: path.join(artifacts, 'sprite-background.png') }));
+    const at = (fx, fy) => {
+      const i = 4 * (Math.floor(fy * (png.height - 1)) * png.width + Math.floor(fx * (png.width - 1)));
+      return [png.data[i], png.data[i + 1], png.data[i + 2]];
+    };
+    // Magenta-tinted picture in every corner and the middle: red and blue, no green.
+    for (const [fx, fy] of [[0.01, 0.01], [0.99, 0.01], [0.01, 0.99], [0.99, 0.99], [0.5, 0.5]]) {
+      const [r, g, b] = at(fx, fy);
+      assert.ok(r > 60 && b > 60 && g < 30, `pixel at ${fx}, ${fy} is ${r}, ${g}, ${b}`);
+    }
+  } finally {
+    await page.close();
+  }
+});
+
 test('what cannot be loaded is said on the page', async () => {
   const broken = JSON.stringify({ files: { 'build.json': '{"scenes": [' } });
   const cases = [
