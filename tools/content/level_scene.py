@@ -199,8 +199,9 @@ def hud(tutorial):
             comp("Image", color="#00000070", sprite="sprites/ui/panel.png"),
             comp("Toggle", isOn=True, onValueChanged=[call(g, "KTQ_GUI_Manager", "AutoShootValueChange")])],
            children=[
-            label("On", "AUTO: ON", CENTER, (0, 0), (220, 90), fontSize=30, color="#7CFC7C", id="autoOn"),
-            label("Off", "AUTO: OFF", CENTER, (0, 0), (220, 90), fontSize=30, color="#ff8080", id="autoOff",
+            # Left of the toggle's check box.
+            label("On", "AUTO: ON", CENTER, (-22, 0), (170, 90), fontSize=28, color="#7CFC7C", id="autoOn"),
+            label("Off", "AUTO: OFF", CENTER, (-22, 0), (170, 90), fontSize=28, color="#ff8080", id="autoOff",
                   active=False)]),
         button("PauseButton", "II", [call(g, "KTQ_GUI_Manager", "GamePaused"), show("#pause")], TOP_RIGHT,
                (-60, -150), (90, 90), color="#00000090", fontSize=40),
@@ -324,12 +325,13 @@ def tutorial_panel():
         # The prompts fade away once the player has had time to read them.
         comp("TweenAnimation", tweenType="Fade", endValue=0, duration=1.0, delay=25, autoPlay=True)], children=[
         image("Back", CENTER, (0, 0), (1100, 260), color="#00000080", sprite="sprites/ui/panel.png"),
-        label("Forward", "W / Up: move forward", TOP, (0, -30), (1000, 44), fontSize=30),
+        # Worded for the keyboard and for the touch controls (left stick, drag, JUMP).
+        label("Forward", "W / Up or the stick: move forward", TOP, (0, -30), (1000, 44), fontSize=30),
         label("Backward", "S / Down: move back   A, D: strafe", TOP, (0, -80), (1000, 44), fontSize=30),
-        label("Shoot", "Aim with the mouse - with AUTO on, your weapon fires at enemies in the cross-hair",
-              TOP, (0, -130), (1080, 44), fontSize=28),
-        label("Jump", "Space: jump over low cover", TOP, (0, -180), (1000, 44), fontSize=30),
-        label("LongJump", "Hold Space for a long jump", TOP, (0, -225), (1000, 44), fontSize=26),
+        label("Shoot", "Aim with the mouse or a drag on the right; with AUTO on you fire at enemies in the cross-hair",
+              TOP, (0, -130), (1080, 44), fontSize=24),
+        label("Jump", "Space or JUMP: jump over low cover", TOP, (0, -180), (1000, 44), fontSize=30),
+        label("LongJump", "Hold it for a long jump", TOP, (0, -225), (1000, 44), fontSize=26),
     ])
 
 

@@ -1,7 +1,7 @@
 // Player input of the page, turned into the engine's named input for each frame:
 // keyboard and mouse (pointer lock for looking), and touch (a virtual joystick on
-// the left half, drag-to-look on the right half that fires while dragging, and a
-// fire button). Presses shorter than a frame still reach the game: a button
+// the left half, drag-to-look on the right half that fires while dragging, a
+// fire button and a jump button). Presses shorter than a frame still reach the game: a button
 // pressed and let go between two frames is held for one frame. Depends on the DOM.
 
 // Keys that are buttons of the engine's input (held while down).
@@ -41,6 +41,7 @@ export class PageInput {
     this.stick = null; // { id, x0, y0, x, y }
     this.lookTouch = null; // { id, x, y }
     this.fireTouch = null;
+    this.jumpTouch = null;
     this.touchSeen = false;
     this.lockedByUs = false;
     this.buildTouchControls(touchRoot);
@@ -123,6 +124,7 @@ export class PageInput {
     this.stick = null;
     this.lookTouch = null;
     this.fireTouch = null;
+    this.jumpTouch = null;
     this.knob.style.transform = '';
     this.stickBase.classList.remove('active');
   }
@@ -138,7 +140,11 @@ export class PageInput {
     this.fireButton = document.createElement('div');
     this.fireButton.className = 'fire';
     this.fireButton.textContent = 'FIRE';
-    this.touchLayer.append(this.stickBase, this.fireButton);
+    // Held like Space: a short tap jumps, holding it is the long jump.
+    this.jumpButton = document.createElement('div');
+    this.jumpButton.className = 'jump';
+    this.jumpButton.textContent = 'JUMP';
+    this.touchLayer.append(this.stickBase, this.fireButton, this.jumpButton);
     root.appendChild(this.touchLayer);
 
     const layer = this.touchLayer;
@@ -149,6 +155,9 @@ export class PageInput {
       if (e.target === this.fireButton) {
         this.fireTouch = e.pointerId;
         this.press('Fire1');
+      } else if (e.target === this.jumpButton) {
+        this.jumpTouch = e.pointerId;
+        this.press('Jump');
       } else if (e.clientX < window.innerWidth / 2 && !this.stick) {
         this.stick = { id: e.pointerId, x0: e.clientX, y0: e.clientY, x: e.clientX, y: e.clientY };
         this.stickBase.style.left = `${e.clientX}px`;
@@ -188,6 +197,9 @@ export class PageInput {
       } else if (e.pointerId === this.fireTouch) {
         this.fireTouch = null;
         if (!this.lookTouch) this.release('Fire1');
+      } else if (e.pointerId === this.jumpTouch) {
+        this.jumpTouch = null;
+        this.release('Jump');
       }
     };
     layer.addEventListener('pointerup', end);

@@ -3,8 +3,8 @@
 // level's start control lead into a level whose HUD counts the kills; the built-in
 // bot (the page's test hook) plays the level until the cleared screen; a reload
 // keeps the coins earned; the revive offer's rewarded ad heals only when watched to
-// the end; on a phone viewport, taps work the screens and a touch
-// drag on the joystick side moves the player. Screenshots of the menu, the shop,
+// the end; on a phone viewport, taps work the screens, a touch drag on the
+// joystick side moves the player and the jump button jumps. Screenshots of the menu, the shop,
 // the HUD and the cleared screen go to the build folder's artifacts.
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -282,7 +282,7 @@ test('a reload keeps the coins earned and the look settings', async () => {
   assert.equal(Number(await page.inputValue('#settings input[name=sensitivity]')), 2.5);
 });
 
-test('on a phone, taps work the screens and a joystick drag moves the player', async () => {
+test('on a phone, taps work the screens, a joystick drag moves the player and the jump button jumps', async () => {
   const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
   try {
     const p = await openPage(phone);
@@ -303,6 +303,19 @@ test('on a phone, taps work the screens and a joystick drag moves the player', a
     const d = Math.hypot(moved[0] - start[0], moved[2] - start[2]);
     assert.ok(d > 0.5, `the player moved only ${d.toFixed(2)} (from ${start} to ${moved})`);
     await p.screenshot({ path: path.join(artifacts, 'phone-level.png') });
+
+    const box = await p.locator('#touch .jump').boundingBox();
+    assert.ok(box, 'no jump button on the phone');
+    const ground = (await state(p)).player[1];
+    const at = { x: box.x + box.width / 2, y: box.y + box.height / 2, id: 2 };
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
+    let top = ground;
+    for (let i = 0; i < 12; i++) {
+      await p.waitForTimeout(50);
+      top = Math.max(top, (await state(p)).player[1]);
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    assert.ok(top > ground + 0.2, `the jump button lifted the player only ${(top - ground).toFixed(2)}`);
   } finally {
     await phone.close();
   }
