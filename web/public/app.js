@@ -345,8 +345,9 @@ async function main() {
     visibleScreens: () => ((game.frame && game.frame.ui.screens) || []).filter((s) => s.visible).map((s) => s.element),
     paused: () => [...game.pausedFor],
     // Test only: sets the player's hit points, then lands a hit of `damage`.
-    // Test only: the enemies alive in the level.
-    enemiesAlive: () => mod._ktq_test_enemies_alive(),
+    // Test only: the enemies alive in the level ({name, position}), and how many.
+    enemies: () => readJson(mod, mod._ktq_test_enemies()),
+    enemiesAlive: () => readJson(mod, mod._ktq_test_enemies()).length,
     testHurtPlayer: (hitPoints, damage = 0) => mod._ktq_test_hurt_player(Number(hitPoints), Number(damage)) === 1,
     // Game frames per page frame, 1..16 (tests fast-forward the bot's play).
     speed: (n) => { game.speed = Math.max(1, Math.min(16, Math.round(Number(n) || 1))); },

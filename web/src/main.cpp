@@ -501,13 +501,18 @@ EMSCRIPTEN_KEEPALIVE int ktq_test_hurt_player(double hitPoints, double damage) {
     return 1;
 }
 
-// Test hook (figures and browser tests): the enemies alive in the loaded scenes.
-EMSCRIPTEN_KEEPALIVE int ktq_test_enemies_alive() {
-    if (!session) return 0;
-    int alive = 0;
-    for (kit::Damageable* d : session->world().FindObjectsOfType<kit::Damageable>())
-        if (!d->dead && d->gameObject()->GetComponent<kit::EnemyAgent>()) ++alive;
-    return alive;
+// Test hook (figures and browser tests): the enemies alive in the loaded scenes,
+// as JSON: [{"name", "position" [x, y, z] (the feet)}].
+EMSCRIPTEN_KEEPALIVE const char* ktq_test_enemies() {
+    nlohmann::json out = nlohmann::json::array();
+    if (session)
+        for (kit::Damageable* d : session->world().FindObjectsOfType<kit::Damageable>())
+            if (!d->dead && d->gameObject()->GetComponent<kit::EnemyAgent>()) {
+                eng::Vector3 p = d->transform()->position();
+                out.push_back({{"name", d->gameObject()->name}, {"position", {p.x, p.y, p.z}}});
+            }
+    frameText = out.dump();
+    return frameText.c_str();
 }
 
 // The bot's notes so far, one a line (empty without a bot).

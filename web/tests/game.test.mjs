@@ -3,7 +3,7 @@
 // level's start control lead into a level whose HUD counts the kills; the built-in
 // bot (the page's test hook) plays the level until the cleared screen; a reload
 // keeps the coins earned; the revive offer's rewarded ad heals only when watched to
-// the end; on a phone viewport, taps work the screens, a touch drag on the
+// the end; aiming with the mouse alone brings an enemy down (AUTO on); on a phone viewport, taps work the screens, a touch drag on the
 // joystick side moves the player and the jump button jumps. Screenshots of the menu, the shop,
 // the HUD and the cleared screen go to the build folder's artifacts.
 import assert from 'node:assert/strict';
@@ -248,6 +248,63 @@ test('the revive offer\'s rewarded ad revives when watched to the end, not when 
   assert.equal(await hitPoints(), 20);
   // Full health again for the tests that play on.
   assert.equal(await page.evaluate(() => window.ktq.testHurtPlayer(100)), true);
+});
+
+test('with the mouse alone a player turns to an enemy and the AUTO weapon brings it down', async () => {
+  const counted = () => page.evaluate(() => {
+    const t = window.ktq.texts().find((x) => /^Enemy Killed \d+\/\d+$/.test(x));
+    return t ? Number(/(\d+)\//.exec(t)[1]) : -1;
+  });
+  const kills0 = await counted();
+  assert.ok(kills0 >= 0, 'no kill counter');
+  const canvas = await page.locator('#view').boundingBox();
+  let mx = canvas.width / 2;
+  let my = canvas.height / 2;
+  if (!(await page.evaluate(() => document.pointerLockElement && document.pointerLockElement.id === 'view'))) {
+    await page.mouse.click(mx, my);
+    await page.waitForFunction(() => document.pointerLockElement && document.pointerLockElement.id === 'view', null, { timeout: 5000 });
+  }
+  // Where the camera looks (yaw and elevation, degrees) in the engine's frame: +Z forward, left-handed.
+  const look = async () => {
+    const [x, y, z, w] = await page.evaluate(() => window.ktqFrame.render.camera.rotation);
+    const f = [2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)];
+    return { yaw: (Math.atan2(f[0], f[2]) * 180) / Math.PI, up: (Math.atan2(f[1], Math.hypot(f[0], f[2])) * 180) / Math.PI };
+  };
+  const wrap = (a) => ((((a + 180) % 360) + 360) % 360) - 180;
+  const move = async (dx, dy) => {
+    mx += dx;
+    my += dy;
+    await page.mouse.move(mx, my, { steps: 3 });
+    await page.waitForTimeout(150);
+  };
+  // How far the view turns per pixel of mouse, as set (sensitivity, invert-Y).
+  const a = await look();
+  await move(40, 40);
+  const b = await look();
+  const yawPerPx = wrap(b.yaw - a.yaw) / 40;
+  const upPerPx = (b.up - a.up) / 40;
+  assert.ok(Math.abs(yawPerPx) > 1e-3 && Math.abs(upPerPx) > 1e-3, `the mouse did not turn the view: ${JSON.stringify({ a, b })}`);
+
+  const until = Date.now() + 60000;
+  let kills = kills0;
+  while (Date.now() < until && kills <= kills0) {
+    // Full health, so that no revive offer stops the game: the test is about aiming.
+    await page.evaluate(() => window.ktq.testHurtPlayer(100));
+    const { eye, enemies } = await page.evaluate(() => ({ eye: window.ktqFrame.render.camera.position, enemies: window.ktq.enemies() }));
+    if (enemies.length) {
+      const d = (e) => Math.hypot(e.position[0] - eye[0], e.position[2] - eye[2]);
+      const target = enemies.reduce((m, e) => (d(e) < d(m) ? e : m)).position;
+      const v = [target[0] - eye[0], target[1] + 1.15 - eye[1], target[2] - eye[2]];
+      const want = { yaw: (Math.atan2(v[0], v[2]) * 180) / Math.PI, up: (Math.atan2(v[1], Math.hypot(v[0], v[2])) * 180) / Math.PI };
+      const now = await look();
+      const clamp = (px) => Math.max(-150, Math.min(150, px));
+      await move(clamp(wrap(want.yaw - now.yaw) / yawPerPx), clamp((want.up - now.up) / upPerPx));
+    } else {
+      await page.waitForTimeout(200);
+    }
+    kills = await counted();
+  }
+  assert.ok(kills > kills0, `no enemy brought down in 60 s (kills ${kills0} -> ${kills})`);
 });
 
 test('the bot plays the level in the page until the cleared screen shows', async () => {
