@@ -12,6 +12,7 @@
 #include "core/GameSession.h"
 #include "core/KTQ_DataContainerFromMenu.h"
 #include "engine/Log.h"
+#include "engine/data/DataLoader.h"
 #include "tools/Bot.h"
 
 namespace ktq {
@@ -22,16 +23,17 @@ namespace {
 // the game clock, so that the hourly reward behaves the same in every play.
 constexpr int64_t kFixedWallClock = 1767225600;
 
-// The folder's files in memory. The source is only read after this, from any
-// number of threads (const lookups in a map that no one changes).
-std::shared_ptr<eng::MemorySource> Preload(const std::string& dir) {
+// The folder's files in memory, their JSON documents parsed once for every play.
+// The source is only read after this, from any number of threads (const lookups
+// in maps that no one changes).
+std::shared_ptr<const eng::AssetSource> Preload(const std::string& dir) {
     eng::DiskSource disk(dir);
     auto memory = std::make_shared<eng::MemorySource>();
     for (const std::string& path : disk.List()) {
         std::string text, why;
         if (disk.Read(path, text, why)) memory->Put(path, std::move(text));
     }
-    return memory;
+    return std::make_shared<eng::PreparsedSource>(memory);
 }
 
 GameSessionOptions Options(const SimConfig& config, uint64_t seed) {

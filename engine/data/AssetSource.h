@@ -1,12 +1,14 @@
 // Where designer files come from: the assets folder on disk, or files held in
 // memory (the browser build, tests, the fuzzer). Paths are always relative to the
 // assets root; CheckAssetPath refuses absolute paths and paths that climb out of
-// it. Depends on nothing but the standard library.
+// it. Depends on the standard library and nlohmann's forward declarations.
 #pragma once
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace eng {
 
@@ -27,6 +29,12 @@ public:
     virtual std::string Id() const = 0;
     // For messages: the root as the user named it.
     virtual std::string Describe() const = 0;
+    // The file already parsed, when this source keeps parsed documents (see
+    // PreparsedSource); nullptr otherwise, and for a file that does not parse.
+    virtual std::shared_ptr<const nlohmann::json> Parsed(const std::string& path) const {
+        (void)path;
+        return nullptr;
+    }
 };
 
 class DiskSource : public AssetSource {

@@ -3,8 +3,6 @@
 // and field values first, then the references, so order in a file never matters.
 #include "engine/data/DataLoader.h"
 
-#include <algorithm>
-#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -85,62 +83,6 @@ struct TemplateCache {
 
 const char* const kRefForms = "\"#id\", \"#id/Child/Component\" or a template path";
 
-// Parsed documents by their text, shared by every loader of the process: each
-// boot of the game (every play of a simulation, every session of a test) reads
-// the same scenes, templates and assets, and parsing them is most of a boot.
-// Kept by the whole text, not by path or source, so an edited file or a changed
-// memory source is parsed anew and no answer can go stale. Only documents that
-// parse are kept (a broken one is parsed and reported each time). The documents
-// are never changed after parsing, so threads share them without copies.
-class DocumentCache {
-public:
-    std::shared_ptr<const json> Find(const std::string& text) {
-        size_t h = std::hash<std::string_view>()(text);
-        std::lock_guard<std::mutex> lock(m);
-        for (Entry& e : entries)
-            if (e.hash == h && e.text == text) {
-                e.used = ++clock;
-                return e.doc;
-            }
-        return nullptr;
-    }
-    void Put(const std::string& text, std::shared_ptr<const json> doc) {
-        if (text.size() > kMaxKeptBytes / 4) return;  // one huge file would push out everything else
-        size_t h = std::hash<std::string_view>()(text);
-        std::lock_guard<std::mutex> lock(m);
-        for (Entry& e : entries)
-            if (e.hash == h && e.text == text) return;  // another thread parsed it first
-        bytes += text.size();
-        entries.push_back({h, text, std::move(doc), ++clock});
-        // The least recently used go first once the texts kept pass the budget.
-        while (bytes > kMaxKeptBytes && !entries.empty()) {
-            auto lru = std::min_element(entries.begin(), entries.end(),
-                                        [](const Entry& a, const Entry& b) { return a.used < b.used; });
-            bytes -= lru->text.size();
-            entries.erase(lru);
-        }
-    }
-
-private:
-    // Text bytes kept; the parsed trees take several times as much.
-    static constexpr size_t kMaxKeptBytes = 4u << 20;
-    struct Entry {
-        size_t hash;
-        std::string text;
-        std::shared_ptr<const json> doc;
-        uint64_t used;
-    };
-    std::mutex m;
-    std::vector<Entry> entries;
-    size_t bytes = 0;
-    uint64_t clock = 0;
-};
-
-DocumentCache& Documents() {
-    static DocumentCache cache;
-    return cache;
-}
-
 // Finds a scene's top-level "name" while the parser checks the whole text, with
 // no document built: what ParseJsonDocument accepts (syntax, nesting depth) and
 // what the built document would hold as "name" (the last of repeated keys).
@@ -192,6 +134,22 @@ private:
 };
 
 }  // namespace
+
+// ---------------------------------------------------------------- parsed once
+
+PreparsedSource::PreparsedSource(std::shared_ptr<const AssetSource> source) : files(std::move(source)) {
+    for (const std::string& path : files->List()) {
+        if (path.size() < 5 || path.compare(path.size() - 5, 5, ".json") != 0) continue;
+        std::string text, why, message;
+        auto doc = std::make_shared<json>();
+        if (files->Read(path, text, why) && ParseJsonDocument(text, *doc, message)) parsed[path] = std::move(doc);
+    }
+}
+
+std::shared_ptr<const json> PreparsedSource::Parsed(const std::string& path) const {
+    auto it = parsed.find(path);
+    return it == parsed.end() ? nullptr : it->second;
+}
 
 // ---------------------------------------------------------------- one document
 
@@ -491,19 +449,18 @@ bool DataLoader::ReadDocument(const std::string& path, json& doc) {
 }
 
 std::shared_ptr<const json> DataLoader::ReadParsed(const std::string& path) {
+    if (auto kept = src->Parsed(path)) return kept;
     std::string text, why;
     if (!src->Read(path, text, why)) {
         Report(path, "", why);
         return nullptr;
     }
-    if (auto kept = Documents().Find(text)) return kept;
     auto doc = std::make_shared<json>();
     std::string message;
     if (!ParseJsonDocument(text, *doc, message)) {
         Report(path, "", message);
         return nullptr;
     }
-    Documents().Put(text, doc);
     return doc;
 }
 
@@ -731,43 +688,24 @@ bool DataLoader::ReadBuildList(std::vector<std::string>& scenes) {
     return d.errors == 0;
 }
 
-std::string DataLoader::SceneName(const std::string& path) { return SceneName(path, false); }
-
-std::string DataLoader::SceneName(const std::string& path, bool loadsNext) {
-    std::string text, why;
-    if (src->Read(path, text, why)) {
-        std::shared_ptr<const json> doc = Documents().Find(text);
-        bool broken = false;
-        if (!doc && loadsNext) {
-            // Parsed whole (and kept) when its load follows at once: read twice otherwise.
-            auto whole = std::make_shared<json>();
-            std::string message;
-            broken = !ParseJsonDocument(text, *whole, message);
-            if (!broken) {
-                Documents().Put(text, whole);
-                doc = whole;
-            }
+std::string DataLoader::SceneName(const std::string& path) {
+    if (std::shared_ptr<const json> doc = src->Parsed(path)) {
+        if (doc->is_object()) {
+            auto n = doc->find("name");
+            if (n != doc->end() && n->is_string() && !n->get_ref<const std::string&>().empty())
+                return n->get<std::string>();
         }
-        if (broken) {
-            // the file name, below
-        } else if (doc) {
-            if (doc->is_object()) {
-                auto n = doc->find("name");
-                if (n != doc->end() && n->is_string() && !n->get_ref<const std::string&>().empty())
-                    return n->get<std::string>();
-            }
-        } else {
-            // The build list names every scene at boot; building each document
-            // only to read its name took a good part of the boot.
-            SceneNameScan scan;
-            bool parsed = false;
-            try {
-                parsed = json::sax_parse(text, &scan);
-            } catch (const std::exception&) {
-                parsed = false;
-            }
-            if (parsed && scan.rootIsObject && scan.named && !scan.name.empty()) return scan.name;
+    } else if (std::string text, why; src->Read(path, text, why)) {
+        // The build list names every scene at boot; building each document only
+        // to read its name took a good part of the boot.
+        SceneNameScan scan;
+        bool parsed = false;
+        try {
+            parsed = json::sax_parse(text, &scan);
+        } catch (const std::exception&) {
+            parsed = false;
         }
+        if (parsed && scan.rootIsObject && scan.named && !scan.name.empty()) return scan.name;
     }
     std::string stem = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     if (auto dot = stem.rfind('.'); dot != std::string::npos && dot > 0) stem = stem.substr(0, dot);
@@ -783,8 +721,7 @@ bool InstallBuildList(World& world, std::shared_ptr<DataLoader> loader) {
     if (!loader->ReadBuildList(scenes)) return false;
     std::vector<BuildEntry> entries;
     for (const std::string& path : scenes) {
-        // Scene 0 (the menu) is the one a boot loads first.
-        entries.push_back({loader->SceneName(path, entries.empty()), [loader, path](World& w, int) {
+        entries.push_back({loader->SceneName(path), [loader, path](World& w, int) {
                                if (&w != &loader->world()) {
                                    Log::Error("Scene '" + path + "' asked to build into another world");
                                    return false;

@@ -30,6 +30,27 @@ bool ParseJsonDocument(const std::string& text, nlohmann::json& out, std::string
 // What a value is, for messages: "\"ten\"", "3.5", "null", "an object", ...
 std::string DescribeJson(const nlohmann::json& value);
 
+// The files of another source with every JSON document among them parsed once, up
+// front. It never changes afterwards, so any number of loaders on any number of
+// threads read it without locks or copies (the simulator boots every play from
+// one). A file that does not parse is left to the loaders, which report it.
+class PreparsedSource : public AssetSource {
+public:
+    explicit PreparsedSource(std::shared_ptr<const AssetSource> files);
+    bool Read(const std::string& path, std::string& text, std::string& why) const override {
+        return files->Read(path, text, why);
+    }
+    bool Exists(const std::string& path) const override { return files->Exists(path); }
+    std::vector<std::string> List() const override { return files->List(); }
+    std::string Id() const override { return files->Id(); }
+    std::string Describe() const override { return files->Describe(); }
+    std::shared_ptr<const nlohmann::json> Parsed(const std::string& path) const override;
+
+private:
+    std::shared_ptr<const AssetSource> files;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> parsed;
+};
+
 class DataLoader {
 public:
     DataLoader(World& world, std::shared_ptr<AssetSource> source);
@@ -62,8 +83,8 @@ public:
     // The build list (build.json): scene paths, scene 0 the menu. False on a fault.
     bool ReadBuildList(std::vector<std::string>& scenes);
     // The scene's own "name", else its file name without extension (also when the
-    // document cannot be read, is no object or does not parse). Reads no more of
-    // the document into memory than its name: the whole text is still checked.
+    // document cannot be read, is no object or does not parse). Builds no document
+    // to find it (the whole text is still checked), unless the source has it parsed.
     std::string SceneName(const std::string& path);
     // Reads and parses one file; faults (missing file, syntax) are recorded.
     bool ReadDocument(const std::string& path, nlohmann::json& doc);
@@ -91,12 +112,8 @@ private:
     std::shared_ptr<const void> AssetFor(Doc* from, const std::string& path, const std::string& pointer,
                                          const TypeDesc& type);
     std::string CacheKey(const std::string& path) const;
-    // SceneName; `loadsNext` when the scene is built right after (scene 0 at a
-    // boot): then the document is parsed whole and kept for that load.
-    std::string SceneName(const std::string& path, bool loadsNext);
-    friend bool InstallBuildList(World& world, std::shared_ptr<DataLoader> loader);
-    // ReadDocument without a copy: the parsed document, shared through the
-    // process-wide cache of parsed texts; nullptr on a fault (recorded).
+    // ReadDocument without a copy: the source's parsed document when it keeps one,
+    // else the file read and parsed; nullptr on a fault (recorded).
     std::shared_ptr<const nlohmann::json> ReadParsed(const std::string& path);
 
     World* w;

@@ -356,7 +356,7 @@ TEST_F(Loader, TemplateThatNamesItselfLoads) {
 }
 
 // A scene's name is read without building its document; the answer is the one
-// the built document gives, whether or not that document was parsed before.
+// the built document gives, and the same from a source that keeps it parsed.
 TEST_F(Loader, SceneNameIsTheTopLevelNameOfADocumentThatParses) {
     auto nested = [](int levels) {
         return R"({"name": "Deep", "x": )" + std::string(levels, '[') + std::string(levels, ']') + "}";
@@ -385,39 +385,34 @@ TEST_F(Loader, SceneNameIsTheTopLevelNameOfADocumentThatParses) {
         src->Put("scenes/level.json", c.text);
         EXPECT_EQ(L.SceneName("scenes/level.json"), c.name) << c.text;
         nlohmann::json doc;
-        EXPECT_EQ(L.ReadDocument("scenes/level.json", doc), c.parses) << c.text;  // now parsed and kept
-        EXPECT_EQ(L.SceneName("scenes/level.json"), c.name) << c.text << " (parsed before)";
+        EXPECT_EQ(L.ReadDocument("scenes/level.json", doc), c.parses) << c.text;
+        auto pre = std::make_shared<PreparsedSource>(src);
+        EXPECT_EQ(pre->Parsed("scenes/level.json") != nullptr, c.parses) << c.text;
+        DataLoader P(world, pre);
+        EXPECT_EQ(P.SceneName("scenes/level.json"), c.name) << c.text << " (parsed up front)";
     }
     EXPECT_EQ(L.SceneName("scenes/gone.json"), "gone");
 }
 
-// Parsed documents are shared between loaders by their text: a changed file is
-// read anew, and a broken one is reported by every load.
-TEST_F(Loader, ParsedDocumentsFollowTheirText) {
-    auto src = std::make_shared<MemorySource>();
-    src->Put("scenes/a.json", R"({"name": "A", "objects": [{"id": "x", "name": "First"}]})");
+// Loaders on a source parsed up front build what they build from the files
+// themselves, each its own objects; a broken file is reported by every load.
+TEST_F(Loader, PreparsedSourceBuildsTheSameAndReportsBrokenFilesEachTime) {
+    auto files = std::make_shared<MemorySource>();
+    files->Put("scenes/a.json", R"({"name": "A", "objects": [{"id": "x", "name": "First"}]})");
+    files->Put("scenes/b.json", R"({"name": "B", "objects": [})");
+    files->Put("sprites/x.png", "not json");
+    auto pre = std::make_shared<PreparsedSource>(files);
+    EXPECT_EQ(pre->Parsed("scenes/b.json"), nullptr);
+    EXPECT_EQ(pre->Parsed("sprites/x.png"), nullptr);
     for (int round = 0; round < 2; ++round) {
         World w;
-        DataLoader L(w, src);
+        DataLoader L(w, pre);
         ASSERT_TRUE(L.LoadScene("scenes/a.json"));
         ASSERT_EQ(w.AllObjects().size(), 1u);
         EXPECT_EQ(w.AllObjects()[0]->name, "First");
-    }
-    src->Put("scenes/a.json", R"({"name": "A", "objects": [{"id": "x", "name": "Second"}]})");
-    {
-        World w;
-        DataLoader L(w, src);
-        ASSERT_TRUE(L.LoadScene("scenes/a.json"));
-        ASSERT_EQ(w.AllObjects().size(), 1u);
-        EXPECT_EQ(w.AllObjects()[0]->name, "Second");
-    }
-    src->Put("scenes/a.json", R"({"name": "A", "objects": [})");
-    for (int round = 0; round < 2; ++round) {
-        World w;
-        DataLoader L(w, src);
-        EXPECT_FALSE(L.LoadScene("scenes/a.json"));
+        EXPECT_FALSE(L.LoadScene("scenes/b.json"));
         ASSERT_EQ(L.Faults().size(), 1u);
-        EXPECT_EQ(L.Faults()[0].file, "scenes/a.json");
+        EXPECT_EQ(L.Faults()[0].file, "scenes/b.json");
     }
     world.MakeCurrent();
 }
