@@ -15,8 +15,11 @@
 // No callback runs for a component that is disabled or whose object is inactive,
 // except OnDisable/OnDestroy as stated.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -104,5 +107,29 @@ private:
     bool pendingStart = false;
     int32_t listSlot[4] = {-1, -1, -1, -1};
 };
+
+// `c` as a T, or nullptr when it is none: dynamic_cast's answer, remembered per
+// concrete type. Component look-ups (GetComponent, FindObjectsOfType, the physics
+// walk over colliders) ask this for every component they pass, and a failing
+// dynamic_cast walks the class tree comparing type names; a complete type's base
+// sits at the same offset in every object, so one answer per type serves all.
+// The table is per thread (each world runs on one), so no lock is needed.
+template <class T>
+T* ComponentCast(Component* c) {
+    if (!c) return nullptr;
+    struct Known {
+        bool is;
+        std::ptrdiff_t offset;
+    };
+    static thread_local std::unordered_map<const std::type_info*, Known> known;
+    const std::type_info* type = &typeid(*c);
+    auto it = known.find(type);
+    if (it == known.end()) {
+        T* t = dynamic_cast<T*>(c);
+        it = known.emplace(type, Known{t != nullptr, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0})
+                 .first;
+    }
+    return it->second.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second.offset) : nullptr;
+}
 
 }  // namespace eng

@@ -90,14 +90,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroying) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->destroying) out.push_back(t);
         return out;
     }
     template <class T>

@@ -88,7 +88,7 @@ struct PhysicsWorld::Impl {
 
     void RefreshTree(Transform* t, uint64_t epoch) {
         for (auto& c : t->gameObject()->Components())
-            if (auto* col = dynamic_cast<Collider*>(c.get()))
+            if (auto* col = ComponentCast<Collider>(c.get()))
                 if (col->slot.index >= 0) Refresh(size_t(col->slot.index), epoch);
         for (Transform* ch : t->Children()) RefreshTree(ch, epoch);
     }

@@ -24,6 +24,14 @@ struct Probe : Component {
 
 struct Plain : Component {};
 
+// An interface beside Component, so that its part of the object does not start
+// where the component's does.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tagValue = 7;
+};
+struct TaggedPlain : Plain, Tagged {};
+
 struct Lifecycle : WorldTest {
     std::vector<std::string> log;
     Lifecycle() { journal = &log; }
@@ -131,6 +139,27 @@ TEST_F(Lifecycle, FindSkipsInactiveAndSearchesParentsAndChildren) {
     EXPECT_EQ(world.FindObjectOfType<Plain>(), nullptr);
     EXPECT_EQ(b->GetComponentInChildren<Plain>(), nullptr);
     EXPECT_EQ(b->GetComponentInChildren<Plain>(true), pc);
+}
+
+// Look-ups by a base class or a side interface answer the right part of each
+// object, whichever kind of component was asked about first.
+TEST_F(Lifecycle, GetComponentFindsBasesAndInterfacesOfEveryObject) {
+    GameObject* a = world.CreateObject("a");
+    GameObject* b = world.CreateObject("b");
+    GameObject* plain = world.CreateObject("plain");
+    plain->AddComponent<Plain>();
+    auto* ta = a->AddComponent<TaggedPlain>();
+    auto* tb = b->AddComponent<TaggedPlain>();
+    EXPECT_EQ(plain->GetComponent<Tagged>(), nullptr);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(a->GetComponent<Tagged>(), static_cast<Tagged*>(ta));
+        EXPECT_EQ(b->GetComponent<Tagged>(), static_cast<Tagged*>(tb));
+        EXPECT_EQ(b->GetComponent<Plain>(), static_cast<Plain*>(tb));
+        EXPECT_EQ(b->GetComponent<Tagged>()->tagValue, 7);
+        EXPECT_EQ(plain->GetComponent<Tagged>(), nullptr);
+        EXPECT_EQ(plain->GetComponent<TaggedPlain>(), nullptr);
+    }
+    EXPECT_EQ(world.FindObjectsOfType<Tagged>().size(), 2u);
 }
 
 TEST_F(Lifecycle, ComponentsAddedDuringUpdateStartNextFrame) {
