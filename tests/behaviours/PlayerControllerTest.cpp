@@ -230,7 +230,9 @@ TEST_F(ControllerTest, MovementLoopFollowsTheGaitAndPausesAtRest) {
         Frames(10);
         EXPECT_EQ(moveSrc->clip.path, st.clip);
         EXPECT_EQ(moveSrc->isPlaying(), st.playing);
-        if (st.playing) EXPECT_TRUE(moveSrc->loop);
+        if (st.playing) {
+            EXPECT_TRUE(moveSrc->loop);
+        }
     }
 }
 
