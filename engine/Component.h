@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <string>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -113,23 +112,27 @@ private:
 // walk over colliders) ask this for every component they pass, and a failing
 // dynamic_cast walks the class tree comparing type names; a complete type's base
 // sits at the same offset in every object, so one answer per type serves all.
-// The table is per thread (each world runs on one), so no lock is needed.
+// The answers sit in a small table per thread (each world runs on one), indexed
+// by the type's address; two types that meet in a slot only cost a new cast.
 template <class T>
 T* ComponentCast(Component* c) {
     if (!c) return nullptr;
     struct Known {
-        bool is;
-        std::ptrdiff_t offset;
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool is = false;
     };
-    static thread_local std::unordered_map<const std::type_info*, Known> known;
+    static thread_local Known known[32];
     const std::type_info* type = &typeid(*c);
-    auto it = known.find(type);
-    if (it == known.end()) {
+    const auto at = reinterpret_cast<std::uintptr_t>(type);
+    Known& k = known[((at >> 3) ^ (at >> 9)) & 31];
+    if (k.type != type) {
         T* t = dynamic_cast<T*>(c);
-        it = known.emplace(type, Known{t != nullptr, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0})
-                 .first;
+        k.type = type;
+        k.is = t != nullptr;
+        k.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
     }
-    return it->second.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second.offset) : nullptr;
+    return k.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset) : nullptr;
 }
 
 }  // namespace eng
