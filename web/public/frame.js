@@ -49,3 +49,15 @@ export function canvasLayout(w, h, refW = 1920, refH = 1080) {
   const scale = Math.min(width / refW, height / refH);
   return { width: width / scale, height: height / scale, scale };
 }
+
+// Vertical field of view (degrees) to draw a camera of vertical field `fov` with
+// on a view of `aspect` (width over height). A landscape view draws it as it is;
+// a portrait one keeps the horizontal field that `fov` gives a square view, so a
+// phone held upright does not see the world through a slit; at most `maxFov`.
+export function viewFieldOfView(fov, aspect, maxFov = 110) {
+  if (!(aspect > 0) || aspect >= 1) return fov;
+  const half = (Math.min(fov, 179) * Math.PI) / 360;
+  const widened = (360 / Math.PI) * Math.atan(Math.tan(half) / aspect);
+  return Math.max(fov, Math.min(maxFov, widened));
+}
+

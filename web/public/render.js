@@ -5,7 +5,7 @@
 // Meshes are kept by their snapshot id across frames and dropped when their id no
 // longer appears. Depends on three (import map) and frame.js.
 import * as THREE from 'three';
-import { engineToThreeMatrix, engineToThreePosition, engineToThreeQuaternion } from './frame.js';
+import { engineToThreeMatrix, engineToThreePosition, engineToThreeQuaternion, viewFieldOfView } from './frame.js';
 
 export const PACKED_MESH_FLOATS = 24;
 // Most pixels the 3D view renders (a 4K screen draws at about 1080p).
@@ -239,8 +239,10 @@ export class WorldView {
     } else {
       this.camera.position.set(p[0], p[1], p[2]);
       this.camera.quaternion.set(q[0], q[1], q[2], q[3]);
-      if (this.camera.fov !== cam.fov || this.camera.near !== near || this.camera.far !== far) {
-        this.camera.fov = cam.fov;
+      // Widened on a portrait view (see viewFieldOfView).
+      const fov = viewFieldOfView(cam.fov, this.camera.aspect);
+      if (this.camera.fov !== fov || this.camera.near !== near || this.camera.far !== far) {
+        this.camera.fov = fov;
         this.camera.near = near;
         this.camera.far = far;
         this.camera.updateProjectionMatrix();

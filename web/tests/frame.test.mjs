@@ -1,10 +1,11 @@
 // The engine-to-three.js frame conversion (public/frame.js): a turn done in the
 // engine and then converted must equal the converted turn done in three.js; and the
-// page's layout figures: the UI canvas box for a window, the capped render resolution.
+// page's layout figures: the UI canvas box for a window, the capped render resolution,
+// the field of view widened on a portrait view.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import * as THREE from 'three';
-import { applyEngineTransform, canvasLayout, engineToThreePosition, engineToThreeQuaternion } from '../public/frame.js';
+import { applyEngineTransform, canvasLayout, engineToThreePosition, engineToThreeQuaternion, viewFieldOfView } from '../public/frame.js';
 import { renderPixelRatio } from '../public/render.js';
 
 // Quaternion rotation of a vector; the formula is the same in either frame.
@@ -86,3 +87,15 @@ test('the render resolution is the device\'s, at most 2x and about 1080p in pixe
     assert.ok(w * h * got * got <= 1920 * 1080 + 1, `${w}x${h} renders ${w * h * got * got} pixels`);
   }
 });
+
+test('a portrait view keeps the horizontal field a square view would have, within a cap', () => {
+  const horizontal = (vfov, aspect) => (360 / Math.PI) * Math.atan(Math.tan((vfov * Math.PI) / 360) * aspect);
+  assert.equal(viewFieldOfView(60, 16 / 9), 60);
+  assert.equal(viewFieldOfView(60, 1), 60);
+  const upright = viewFieldOfView(60, 0.6);
+  assert.ok(Math.abs(horizontal(upright, 0.6) - 60) < 1e-9, `horizontal field ${horizontal(upright, 0.6)}`);
+  assert.equal(viewFieldOfView(60, 0.3), 110); // taller than any phone: capped
+  assert.equal(viewFieldOfView(60, 0), 60);
+  assert.equal(viewFieldOfView(60, NaN), 60);
+});
+
