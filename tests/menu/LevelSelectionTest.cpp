@@ -211,6 +211,17 @@ TEST_F(Grid, AfterTheLastLevelIsClearedEveryLevelIsOpenAndNothingPastItShows) {
     EXPECT_EQ(ActiveButtons(), 15);
 }
 
+// Opening on a partly filled last page: the buttons past the last level are hidden
+// at once, as paging hides them, rather than shown as locked levels that do not exist.
+TEST_F(Grid, OpeningOnThePartlyFilledLastPageHidesButtonsPastTheLastLevel) {
+    MakeGrid(15, 40, 35);
+    EXPECT_EQ(grid->L, 30);
+    EXPECT_EQ(Numbers(), Range(30, 15));
+    EXPECT_EQ(ActiveButtons(), 10);
+    for (auto* b : buttons) EXPECT_EQ(b->gameObject()->activeSelf(), b->LevelNumber < 40) << b->LevelNumber;
+    EXPECT_EQ(Pulsing(), std::vector<int>{35});
+}
+
 TEST_F(Grid, TappingALevelSelectsItOnlyWhenUnlocked) {
     MakeGrid(15, 40, 5);
     kit::Screens::Show("LevelSelection", "Menu");
