@@ -305,3 +305,51 @@ TEST_F(HudTest, OnlyTheFirstWayOutCountsUnlessItsLoadFails) {
     Seconds(1.2);
     EXPECT_EQ(ActiveScene(), "Menu");
 }
+
+TEST_F(HudTest, EndScreensWaitOnGameTime) {
+    // A pause right after the last kill or the death holds the end screen back.
+    struct Case {
+        bool cleared;
+        const char* screen;
+        double wait;
+    } cases[] = {{true, "LevelCleared", 2}, {false, "LevelFailedFinal", 1}};
+    for (const auto& c : cases) {
+        KTQ_DataContainerFromMenu::instance.Reset();
+        BuildLevel({.levels = {Definition(90, 3, {1})}});
+        StartSpawner();
+        Seconds(0.3);
+        StartLevel();
+        if (c.cleared) {
+            Kill(1);
+        } else {
+            player->hitPoints = 40;
+            player->ApplyDamage(50);  // no offer at 40 hit points; the death fails the level
+        }
+        gui->GamePaused();
+        Seconds(5);
+        EXPECT_FALSE(Visible(c.screen)) << c.screen << ": shown while paused";
+        gui->GameResumed();
+        Seconds(c.wait - 0.1);
+        EXPECT_FALSE(Visible(c.screen)) << c.screen;
+        Seconds(0.2);
+        EXPECT_TRUE(Visible(c.screen)) << c.screen;
+    }
+}
+
+TEST_F(HudTest, AClearanceWithoutAProgressSaverStillShowsTheClearedScreen) {
+    BuildLevel({.levels = {Definition(90, 3, {1})}});
+    StartSpawner();
+    Seconds(0.3);
+    StartLevel();
+    world.Destroy(saver);
+    Frames(1);
+    ASSERT_FALSE(KTQ_LevelInfoSaverAndLoader::instance);
+    gui->SlowmoPosition(nullptr);
+    Kill(1);
+    EXPECT_EQ(totalBonus->text, "160");
+    Seconds(2.1);
+    EXPECT_TRUE(Visible("LevelCleared"));
+    EXPECT_EQ(Coins(), -999999) << "no saver, no bonus saved";
+    EXPECT_FALSE(store->LoadBool("LEVEL0_FIRST", false));
+    EXPECT_TRUE(LogMentions("KTQ_LevelInfoSaverAndLoader", eng::LogLevel::Error));
+}

@@ -168,3 +168,52 @@ TEST_F(HudTest, ABriefingForALevelWithoutDefinitionSaysWhatIsMissing) {
     EXPECT_EQ(screen->LevelNumber, 7);
     EXPECT_TRUE(LogMentions("KTQ_LoadingScreen: level 7 has no definition", eng::LogLevel::Error));
 }
+
+TEST_F(HudTest, BriefingTicksOnlyTheEarnedStarsAndKeepsEarlierTicks) {
+    // Level 2 has only its second star, level 1 only its first; the same screen briefs
+    // level 2 and then level 1.
+    for (bool loadingScreen : {true, false}) {
+        world.scenes.LoadSceneNow(0);
+        KTQ_DataContainerFromMenu::instance.Reset();
+        auto fresh = kit::SaveStore::OpenMemory();
+        kit::SaveStore::SetCurrent(fresh.get());
+        store = std::move(fresh);
+        store->SaveBool("LEVEL2_SECOND", true);
+        store->SaveBool("LEVEL1_FIRST", true);
+        std::vector<eng::Image*> ticks;
+        std::function<void()> brief;
+        Batch([&] {
+            Make<KTQ_LevelInfoSaverAndLoader>("Saver");
+            auto* data = Make<KTQ_DataContainerFromMenu>("Container");
+            for (int i = 0; i < 3; ++i) data->kTQ_LevelInfos.push_back({Definition(90, 3), "level"});
+            std::vector<eng::Ref<eng::Text>> lines;
+            std::vector<eng::Ref<eng::Image>> refs;
+            for (int i = 0; i < 3; ++i) lines.push_back(Label("Line"));
+            for (int i = 0; i < 3; ++i) {
+                ticks.push_back(Picture("Tick"));
+                refs.push_back(ticks.back());
+            }
+            if (loadingScreen) {
+                auto* s = Make<KTQ_LoadingScreen>("Briefing");
+                s->LevelInfoTextInLoading = lines;
+                s->Ticks = refs;
+                brief = [s] { s->SetAllLevelUIForLoadingScreen(); };
+            } else {
+                auto* s = Make<KTQ_LodingScreenUI>("Briefing");
+                s->LevelInfoTextInLoading = lines;
+                s->Ticks = refs;
+                brief = [s] { s->UpdateLoadingUI(); };
+            }
+        });
+        for (auto* t : ticks) t->SetEnabled(false);
+        auto enabled = [&] {
+            return std::vector<bool>{ticks[0]->Enabled(), ticks[1]->Enabled(), ticks[2]->Enabled()};
+        };
+        KTQ_Constants::CurrentlySelectedLevel = 2;
+        brief();
+        EXPECT_EQ(enabled(), (std::vector<bool>{false, true, false})) << "loading screen: " << loadingScreen;
+        KTQ_Constants::CurrentlySelectedLevel = 1;
+        brief();
+        EXPECT_EQ(enabled(), (std::vector<bool>{true, true, false})) << "loading screen: " << loadingScreen;
+    }
+}
