@@ -254,3 +254,33 @@ TEST_F(EnemyTest, PlantAttacksOneOrTwoSecondsAfterDetectionUntilTheTargetIsLost)
     EXPECT_FALSE(anim->GetBool("Attack"));
     EXPECT_LT(untilAttack(5), 0) << "no attack after the target was lost";
 }
+
+// A target lost while the attack plays: "Attack" drops at once, without waiting for the
+// animation's end, and no attack follows.
+TEST_F(EnemyTest, PlantLosingItsTargetMidAttackDropsTheAttackAtOnce) {
+    eng::Animator* anim = nullptr;
+    kit::RangeSensor* sensor = nullptr;
+    eng::GameObject* target = nullptr;
+    Batch([&] {
+        auto* go = world.CreateObject("Plant");
+        anim = go->AddComponent<eng::Animator>();
+        sensor = go->AddComponent<kit::RangeSensor>();
+        sensor->PulseMode = kit::RangeSensor::PulseModes::Manual;
+        sensor->SensorRange = 5;
+        go->AddComponent<KTQ_EnemyMonsterPlant>();
+        target = world.CreateObject("Player");
+        target->transform()->SetPosition({2, 0, 0});
+        target->AddComponent<eng::SphereCollider>();
+    });
+    Frames(1);
+    sensor->Pulse();
+    for (int i = 0; i < 150 && !anim->GetBool("Attack"); ++i) Frames(1);
+    ASSERT_TRUE(anim->GetBool("Attack")) << "attacking within 3 s";
+    target->transform()->SetPosition({20, 0, 0});
+    sensor->Pulse();
+    EXPECT_FALSE(anim->GetBool("Attack"));
+    for (int i = 0; i < 250; ++i) {
+        Frames(1);
+        ASSERT_FALSE(anim->GetBool("Attack")) << "attacked again after " << (i + 1) * 0.02 << " s";
+    }
+}

@@ -323,3 +323,45 @@ TEST_F(SpawnerTest, PlayerSensorMarksPointsInAndOutOfView) {
     EXPECT_EQ(point->transform()->localScale(), eng::Vector3(1, 1, 1));
     EXPECT_TRUE(cube->activeSelf());
 }
+
+// The player's real sensor drives the choice: a point it sees (scale 3) is never used;
+// once the player turns to it and away from the other, it is lost (scale 1) and used,
+// and the other, now seen, is not.
+TEST_F(SpawnerTest, PointsThePlayersSensorSeesAreSkippedUntilLost) {
+    auto c = MakeConductor(Level({{5, 4}, {3, 2}}, enemy));
+    Route(3);
+    eng::GameObject* player = nullptr;
+    KTQ_Spawnpoint *near = nullptr, *far = nullptr;
+    Batch([&] {
+        player = world.CreateObject("SpawnSensor");
+        player->AddComponent<kit::RangeSensor>()->SensorRange = 5;
+        player->AddComponent<PlayerDetectSpawnpoint>();
+        for (auto [slot, x] : {std::pair{&near, 3.f}, std::pair{&far, 30.f}}) {
+            auto* go = world.CreateObject("Point");
+            go->transform()->SetPosition({x, 0, 0});
+            go->AddComponent<eng::SphereCollider>()->radius = 0.5f;
+            *slot = go->AddComponent<KTQ_Spawnpoint>();
+        }
+    });
+    Frames(1);
+    near->RegisterEnemySpawnPoint();  // as the chosen group does
+    far->RegisterEnemySpawnPoint();
+    c.manager->StartLevel();
+    RunLog log;
+    Watch(log, 2);
+    ASSERT_EQ(log.spawns.size(), 5u) << "the first wave, cap 4: all five alive";
+    for (const auto& s : log.spawns) EXPECT_EQ(s.position, far->transform()->position());
+    EXPECT_TRUE(near->UnderplayerView);
+    EXPECT_EQ(near->transform()->localScale(), eng::Vector3(3, 3, 3));
+    EXPECT_EQ(far->transform()->localScale(), eng::Vector3(1, 1, 1));
+
+    player->transform()->SetPosition({27, 0, 0});
+    Frames(2);
+    EXPECT_FALSE(near->UnderplayerView);
+    EXPECT_EQ(near->transform()->localScale(), eng::Vector3(1, 1, 1));
+    EXPECT_EQ(far->transform()->localScale(), eng::Vector3(3, 3, 3));
+    for (auto* e : LiveEnemies()) Kill(e);
+    Watch(log, 2);
+    ASSERT_EQ(log.spawns.size(), 8u);
+    for (size_t i = 5; i < 8; ++i) EXPECT_EQ(log.spawns[i].position, near->transform()->position()) << i;
+}
