@@ -306,6 +306,10 @@ class Game {
 
 async function main() {
   const canvas = document.getElementById('view');
+  // The data and the engine download and compile while the 3D view starts up
+  // (making a WebGL context can take a good part of a second).
+  const loading = Promise.all([fetchAssets(), loadModule()]);
+  loading.catch(() => {}); // reported below; moot when the view cannot start
   let view;
   try {
     view = new WorldView(canvas);
@@ -317,7 +321,7 @@ async function main() {
 
   let mod;
   try {
-    const [files, loaded] = await Promise.all([fetchAssets(), loadModule()]);
+    const [files, loaded] = await loading;
     mod = loaded;
     for (const [path, text] of Object.entries(files)) {
       if (callWithStrings(mod, '_ktq_asset_put', path, text) !== 1) throw new Error(`The game data file ${path} was refused`);
