@@ -27,6 +27,30 @@ struct EnemyTest : GameplayTest {
         return world.Instantiate(enemy, at, eng::Quaternion::Identity())->GetComponent<KTQ_NPC_AI>();
     }
     static kit::EnemyAgent* Agent(KTQ_NPC_AI* e) { return e->GetComponent<kit::EnemyAgent>(); }
+
+    // A plant with a manually pulsed sensor of range 5, and a target at `targetAt`.
+    struct PlantRig {
+        eng::Animator* anim = nullptr;
+        kit::RangeSensor* sensor = nullptr;
+        KTQ_EnemyMonsterPlant* plant = nullptr;
+        eng::GameObject* target = nullptr;
+    };
+    PlantRig MakePlant(const eng::Vector3& targetAt) {
+        PlantRig r;
+        Batch([&] {
+            auto* go = world.CreateObject("Plant");
+            r.anim = go->AddComponent<eng::Animator>();
+            r.sensor = go->AddComponent<kit::RangeSensor>();
+            r.sensor->PulseMode = kit::RangeSensor::PulseModes::Manual;
+            r.sensor->SensorRange = 5;
+            r.plant = go->AddComponent<KTQ_EnemyMonsterPlant>();
+            r.target = world.CreateObject("Player");
+            r.target->transform()->SetPosition(targetAt);
+            r.target->AddComponent<eng::SphereCollider>();
+        });
+        Frames(1);
+        return r;
+    }
 };
 
 TEST_F(EnemyTest, RouteIsOneOfTheRegisteredAndItsFirstWaypointIsNeverZero) {
@@ -213,22 +237,7 @@ TEST_F(EnemyTest, RagdollSetUpGivesEachActiveColliderABodyPartOfTheAgent) {
 // The plant attacks 1 or 2 whole seconds after a detection and again after each reset;
 // a lost detection ends the attack at once and for good.
 TEST_F(EnemyTest, PlantAttacksOneOrTwoSecondsAfterDetectionUntilTheTargetIsLost) {
-    eng::Animator* anim = nullptr;
-    kit::RangeSensor* sensor = nullptr;
-    KTQ_EnemyMonsterPlant* plant = nullptr;
-    eng::GameObject* target = nullptr;
-    Batch([&] {
-        auto* go = world.CreateObject("Plant");
-        anim = go->AddComponent<eng::Animator>();
-        sensor = go->AddComponent<kit::RangeSensor>();
-        sensor->PulseMode = kit::RangeSensor::PulseModes::Manual;
-        sensor->SensorRange = 5;
-        plant = go->AddComponent<KTQ_EnemyMonsterPlant>();
-        target = world.CreateObject("Player");
-        target->transform()->SetPosition({20, 0, 0});
-        target->AddComponent<eng::SphereCollider>();
-    });
-    Frames(1);
+    auto [anim, sensor, plant, target] = MakePlant({20, 0, 0});
     EXPECT_EQ(plant->Anim.Get(), anim);
     // Time from now until "Attack" turns true, or -1 within `limit` seconds.
     auto untilAttack = [&](double limit) {
@@ -258,21 +267,7 @@ TEST_F(EnemyTest, PlantAttacksOneOrTwoSecondsAfterDetectionUntilTheTargetIsLost)
 // A target lost while the attack plays: "Attack" drops at once, without waiting for the
 // animation's end, and no attack follows.
 TEST_F(EnemyTest, PlantLosingItsTargetMidAttackDropsTheAttackAtOnce) {
-    eng::Animator* anim = nullptr;
-    kit::RangeSensor* sensor = nullptr;
-    eng::GameObject* target = nullptr;
-    Batch([&] {
-        auto* go = world.CreateObject("Plant");
-        anim = go->AddComponent<eng::Animator>();
-        sensor = go->AddComponent<kit::RangeSensor>();
-        sensor->PulseMode = kit::RangeSensor::PulseModes::Manual;
-        sensor->SensorRange = 5;
-        go->AddComponent<KTQ_EnemyMonsterPlant>();
-        target = world.CreateObject("Player");
-        target->transform()->SetPosition({2, 0, 0});
-        target->AddComponent<eng::SphereCollider>();
-    });
-    Frames(1);
+    auto [anim, sensor, plant, target] = MakePlant({2, 0, 0});
     sensor->Pulse();
     for (int i = 0; i < 150 && !anim->GetBool("Attack"); ++i) Frames(1);
     ASSERT_TRUE(anim->GetBool("Attack")) << "attacking within 3 s";
