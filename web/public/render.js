@@ -125,7 +125,7 @@ export class WorldView {
       seen.add(id);
       let mesh = this.meshes.get(id);
       if (!mesh || mesh.userData.shape !== shape) {
-        if (mesh) this.dropMesh(id, mesh);
+        if (mesh) this.dropObject(this.meshes, id, mesh);
         mesh = new THREE.Mesh(this.geometries[shape], new THREE.MeshStandardMaterial({ roughness: 0.75, metalness: 0.05 }));
         mesh.matrixAutoUpdate = false;
         mesh.userData.shape = shape;
@@ -159,13 +159,15 @@ export class WorldView {
       }
       mesh.visible = a > 0.001;
     }
-    for (const [id, mesh] of this.meshes) if (!seen.has(id)) this.dropMesh(id, mesh);
+    for (const [id, mesh] of this.meshes) if (!seen.has(id)) this.dropObject(this.meshes, id, mesh);
   }
 
-  dropMesh(id, mesh) {
+  // Takes a mesh or sprite out of the scene and out of `kept` (its id map); the
+  // shared geometry stays, its own material goes.
+  dropObject(kept, id, mesh) {
     this.scene.remove(mesh);
     mesh.material.dispose();
-    this.meshes.delete(id);
+    kept.delete(id);
   }
 
   updateLights(lights) {
@@ -262,7 +264,7 @@ export class WorldView {
       seen.add(s.id);
       let mesh = this.sprites.get(s.id);
       if (!mesh || mesh.userData.sprite !== s.sprite) {
-        if (mesh) this.dropSprite(s.id, mesh);
+        if (mesh) this.dropObject(this.sprites, s.id, mesh);
         const material = new THREE.MeshBasicMaterial({ transparent: true, side: THREE.DoubleSide, map: this.texture(s.sprite) });
         mesh = new THREE.Mesh(this.spriteGeometry, material);
         mesh.matrixAutoUpdate = false;
@@ -278,7 +280,7 @@ export class WorldView {
       mesh.material.opacity = c[3];
       mesh.visible = c[3] > 0.001;
     }
-    for (const [id, mesh] of this.sprites) if (!seen.has(id)) this.dropSprite(id, mesh);
+    for (const [id, mesh] of this.sprites) if (!seen.has(id)) this.dropObject(this.sprites, id, mesh);
   }
 
   texture(path) {
@@ -290,12 +292,6 @@ export class WorldView {
       this.textures.set(path, t);
     }
     return t;
-  }
-
-  dropSprite(id, mesh) {
-    this.scene.remove(mesh);
-    mesh.material.dispose();
-    this.sprites.delete(id);
   }
 
   // The weapon in hand (shooter state) and this frame's new shots.
