@@ -8,6 +8,7 @@
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
 #include "core/KTQ_EventManager.h"
+#include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "core/KTQ_SceneLoading.h"
@@ -16,7 +17,7 @@
 #include "kits/screens/ScreenElement.h"
 
 namespace {
-constexpr const char* kCoins = "COINS";
+constexpr const char* kCoins = KTQ_SaveKeys::Coins.name;
 constexpr const char* kMenu = "Menu";
 constexpr const char* kRewardedPlayed = "REWARDED_PLAYED";
 }  // namespace
