@@ -182,10 +182,10 @@ void KTQ_GUI_Manager::Enemykilled() {
 }
 
 void KTQ_GUI_Manager::SlowmoPosition(eng::Transform*) {
-    if (auto* flash = HeadshootImage.Get()) {
-        kit::Tweens::KillTweensOf(flash);
+    // Each head shot runs its own chain (in, hold, out) beside any still running: an
+    // earlier shot's fade-out ends the flash on its own schedule.
+    if (auto* flash = HeadshootImage.Get())
         kit::Tweens::Fade(flash, 1, 0.2f).SetLink(this).OnComplete([this] { DisableAgain(); });
-    }
     ++HeadShortCount;
     if (TakenAllHeadShortsRequired) return;
     SetText(HeadShortText, std::to_string(HeadShortCount) + "/" + std::to_string(HeadShortRequired));
