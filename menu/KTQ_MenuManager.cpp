@@ -22,15 +22,6 @@ constexpr const char* kMenu = "Menu";
 constexpr const char* kRewardedPlayed = "REWARDED_PLAYED";
 }  // namespace
 
-KTQ_MenuManager::KTQ_MenuManager(const KTQ_MenuManager& other)
-    : eng::Component(other),
-      CoinsText(other.CoinsText),
-      LoadingScenePersentageText(other.LoadingScenePersentageText),
-      LoadingImage(other.LoadingImage),
-      AddCoinWactchVideo(other.AddCoinWactchVideo),
-      coinsToadd(other.coinsToadd),
-      storeDetailsPage(other.storeDetailsPage) {}
-
 void KTQ_MenuManager::Awake() {
     instance = this;
     auto& store = kit::SaveStore::Current();
