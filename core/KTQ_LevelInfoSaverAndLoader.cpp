@@ -2,6 +2,7 @@
 // KTQ_LevelInfoSaverAndLoader.h for the keys' meaning.
 #include "core/KTQ_LevelInfoSaverAndLoader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -39,6 +40,14 @@ void KTQ_LevelInfoSaverAndLoader::ReadStars(int levelNumber, bool& star1, bool& 
     star3 = KTQ_SaveKeys::ThirdStar.LoadBool(store, levelNumber);
 }
 
+int32_t KTQ_LevelInfoSaverAndLoader::LoadCoins(int32_t defaultValue) {
+    int32_t coins = kit::SaveStore::Current().LoadInt(KTQ_SaveKeys::Coins.name, defaultValue);
+    if (coins >= 0) return coins;
+    eng::Log::Error("save store: \"COINS\" holds " + std::to_string(coins) +
+                    ", a balance below 0 that no play makes (a damaged store); read as 0");
+    return 0;
+}
+
 void KTQ_LevelInfoSaverAndLoader::Awake() { instance = this; }
 
 void KTQ_LevelInfoSaverAndLoader::FirstStarSecured() { SecureStar(KTQ_SaveKeys::FirstStar); }
@@ -63,8 +72,8 @@ void KTQ_LevelInfoSaverAndLoader::SaveLevelUnlockStatusAndSaveAnalytics() {
 void KTQ_LevelInfoSaverAndLoader::SaveBonusAmmount(int ammountOfBonus) {
     eng::Log::Info("the bonus added is " + std::to_string(ammountOfBonus));
     auto& store = kit::SaveStore::Current();
-    int32_t coins = KTQ_SaveKeys::Coins.LoadInt(store);
-    store.SaveInt(KTQ_SaveKeys::Coins.name, SaturatingAdd(coins, ammountOfBonus));
+    int32_t coins = LoadCoins(KTQ_Constants::InitialCoins);
+    store.SaveInt(KTQ_SaveKeys::Coins.name, std::max<int32_t>(0, SaturatingAdd(coins, ammountOfBonus)));
 }
 
 void KTQ_LevelInfoSaverAndLoader::LevelStartAnalytics() { SendLevelEvent("LEVEL_STARTED"); }

@@ -5,6 +5,7 @@
 
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
+#include "core/KTQ_LevelInfoSaverAndLoader.h"
 #include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"
 #include "kits/save/SaveStore.h"
@@ -114,7 +115,7 @@ void KTQ_Selectable_Info::CheckTheStatusForTheObject() {
 void KTQ_Selectable_Info::BuyObject() {
     const ::SelectableProperties* data = Current();
     if (!data) return;
-    int coins = kit::SaveStore::Current().LoadInt(kCoins);
+    int coins = KTQ_LevelInfoSaverAndLoader::LoadCoins(0);
     if (coins < data->SelectablePrice) {
         StartNotEnoughMoney();
         return;
@@ -132,7 +133,7 @@ void KTQ_Selectable_Info::YesBuyIt() {
         return;
     }
     store.SaveBool(LockKey(objectNumber), false);
-    store.SaveInt(kCoins, KTQ_MenuManager::ClampCoins(int64_t(store.LoadInt(kCoins)) - data->SelectablePrice));
+    store.SaveInt(kCoins, KTQ_MenuManager::ClampCoins(int64_t(KTQ_LevelInfoSaverAndLoader::LoadCoins(0)) - data->SelectablePrice));
     NextPrivious(0);
     if (KTQ_MenuManager* menu = KTQ_MenuManager::instance.Get()) menu->SetCoins();
     SetActive(PriceTag, false);
