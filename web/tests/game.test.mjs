@@ -171,6 +171,22 @@ test('holding W walks the player forward', async () => {
   assert.ok(d > 0.5, `the player moved only ${d.toFixed(2)}`);
 });
 
+test('holding Space makes the long jump and hides the first level\'s long-jump prompt', async () => {
+  const PROMPT = 'Hold it for a long jump';
+  assert.ok((await page.evaluate(() => window.ktq.texts())).includes(PROMPT), 'the prompt shows in the first level');
+  const ground = (await state(page)).player[1];
+  let top = ground;
+  await page.keyboard.down('Space');
+  for (let i = 0; i < 40; i++) {
+    await page.waitForTimeout(50);
+    top = Math.max(top, (await state(page)).player[1]);
+  }
+  await page.keyboard.up('Space');
+  // A tapped jump peaks at 0.9 m; the held one goes on to about 1.4 m.
+  assert.ok(top > ground + 1.1, `the held jump rose only ${(top - ground).toFixed(2)}`);
+  await page.waitForFunction((t) => !window.ktq.texts().includes(t), PROMPT, { timeout: 5000 });
+});
+
 test('the mouse looks while the pointer is locked; losing the lock pauses until a click', async () => {
   const canvas = await page.locator('#view').boundingBox();
   await page.mouse.click(canvas.width * 0.6, canvas.height * 0.35);
