@@ -3,7 +3,7 @@
 // the cross-hair, the auto-shoot switch, and the shooter kit's call points.
 #include <gtest/gtest.h>
 
-#include "hud/KTQ_SceneLoading.h"
+#include "core/KTQ_SceneLoading.h"
 #include "tests/hud/HudTestSupport.h"
 
 using hudtest::Definition;

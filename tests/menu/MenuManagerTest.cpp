@@ -6,8 +6,9 @@
 #include <set>
 
 #include "core/KTQ_EventManager.h"
+#include "core/KTQ_SceneLoading.h"
 #include "kits/ads/AdsSdk.h"
-#include "hud/KTQ_SceneLoading.h"
+#include "kits/app/AppServices.h"
 #include "menu/KTQ_HourlyRewardPanel.h"
 #include "tests/menu/MenuTestSupport.h"
 
@@ -236,6 +237,10 @@ struct Hourly : Menu {
     eng::Text* won = nullptr;
     eng::Image* picture = nullptr;
 
+    // The panels read the app's wall clock: this test's `now`.
+    Hourly() { kit::AppServices::Current().SetWallClock([this] { return now; }); }
+    ~Hourly() override { kit::AppServices::Current().SetWallClock(nullptr); }
+
     KTQ_HourlyRewardPanel* MakePanel(std::vector<HourlyRewardItem> rewards, bool random = false,
                                      bool withMenu = true) {
         MenuScreens();
@@ -253,7 +258,6 @@ struct Hourly : Menu {
             p->rewardImage = picture;
             p->rewards = std::move(rewards);
             p->randomReward = random;
-            p->wallClock = [this] { return now; };
         });
         Frames(1);
         return p;
