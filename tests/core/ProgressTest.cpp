@@ -119,6 +119,24 @@ TEST_F(Progress, BonusNeverWrapsTheBalanceRound) {
     EXPECT_EQ(store->LoadInt("COINS", 0), INT_MAX);
 }
 
+TEST_F(Progress, ADamagedNegativeBalanceReadsAsNothingWithAnErrorLine) {
+    for (int stored : {INT_MIN, -1}) {
+        eng::Log::Clear();
+        store->SaveInt("COINS", stored);
+        EXPECT_EQ(KTQ_LevelInfoSaverAndLoader::LoadCoins(300), 0) << stored;
+        ASSERT_FALSE(eng::Log::Lines().empty());
+        EXPECT_EQ(eng::Log::Lines().back().level, eng::LogLevel::Error);
+        EXPECT_NE(eng::Log::Lines().back().text.find(std::to_string(stored)), std::string::npos);
+        saver->SaveBonusAmmount(160);
+        EXPECT_EQ(store->LoadInt("COINS", 0), 160) << "the bonus is paid on 0, not on " << stored;
+    }
+    store->SaveInt("COINS", 0);
+    eng::Log::Clear();
+    EXPECT_EQ(KTQ_LevelInfoSaverAndLoader::LoadCoins(300), 0);
+    EXPECT_FALSE(eng::Log::Contains("", eng::LogLevel::Error));
+    EXPECT_TRUE(eng::Log::Lines().empty()) << "an empty purse is no damage";
+}
+
 TEST_F(Progress, LevelStartIsReportedWithTheSelectedLevelAsText) {
     KTQ_Constants::CurrentlySelectedLevel = 2;  // the player's level 3
     saver->LevelStartAnalytics();

@@ -62,11 +62,11 @@ TEST_F(Menu, FirstLaunchSeedsAndShowsTheInitialCoins) {
     EXPECT_EQ(KTQ_MenuManager::instance.Get(), eng::FindObjectOfType<KTQ_MenuManager>());
 }
 
-TEST_F(Menu, AddCoinsAddsAndSubtractsWithoutWrapping) {
+TEST_F(Menu, AddCoinsAddsAndSubtractsWithinNothingAndTheLargestInt) {
     struct Case {
         int stored, add, expected;
     };
-    const Case cases[] = {{300, 50, 350}, {300, -400, -100}, {300, INT_MAX, INT_MAX}, {-5, INT_MIN, INT_MIN}};
+    const Case cases[] = {{300, 50, 350}, {300, -400, 0}, {300, INT_MAX, INT_MAX}, {5, INT_MIN, 0}};
     for (const auto& c : cases) {
         store->SaveInt("COINS", c.stored);
         KTQ_MenuManager* m = MakeMenu();
