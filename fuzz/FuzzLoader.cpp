@@ -46,6 +46,8 @@ struct Level {
 };
 
 enum class Mode { A, B };
+// Its last value, for the loader's range check of enum fields.
+constexpr Mode ReflectEnumLast(Mode) { return Mode::B; }
 
 struct Probe : Component {
     int Int = 0;

@@ -173,18 +173,24 @@ test('holding W walks the player forward', async () => {
 
 test('holding Space makes the long jump and hides the first level\'s long-jump prompt', async () => {
   const PROMPT = 'Hold it for a long jump';
-  assert.ok((await page.evaluate(() => window.ktq.texts())).includes(PROMPT), 'the prompt shows in the first level');
+  const shown = () => page.evaluate((t) => window.ktq.texts().includes(t), PROMPT);
+  assert.ok(await shown(), 'the prompt shows in the first level');
   const ground = (await state(page)).player[1];
+  const t0 = await page.evaluate(() => window.ktqFrame.time);
   let top = ground;
   await page.keyboard.down('Space');
-  for (let i = 0; i < 40; i++) {
+  // Held until the prompt goes: the tutorial's 1.5 s are game time, which a slow machine
+  // (frames of at most 0.1 s) takes longer to reach.
+  for (let i = 0; i < 300 && (await shown()); i++) {
     await page.waitForTimeout(50);
     top = Math.max(top, (await state(page)).player[1]);
   }
+  const held = (await page.evaluate(() => window.ktqFrame.time)) - t0;
   await page.keyboard.up('Space');
+  assert.equal(await shown(), false, 'the prompt stayed through the hold');
+  assert.ok(held >= 1.4, `the prompt went after ${held.toFixed(2)} s of game time`);
   // A tapped jump peaks at 0.9 m; the held one goes on to about 1.4 m.
   assert.ok(top > ground + 1.1, `the held jump rose only ${(top - ground).toFixed(2)}`);
-  await page.waitForFunction((t) => !window.ktq.texts().includes(t), PROMPT, { timeout: 5000 });
 });
 
 test('the mouse looks while the pointer is locked; losing the lock pauses until a click', async () => {
