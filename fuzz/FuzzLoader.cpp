@@ -46,7 +46,6 @@ struct Level {
 };
 
 enum class Mode { A, B };
-// Its last value, for the loader's range check of enum fields.
 constexpr Mode ReflectEnumLast(Mode) { return Mode::B; }
 
 struct Probe : Component {
