@@ -243,7 +243,11 @@ test('the revive offer\'s rewarded ad revives when watched to the end, not when 
   const watch = async () => {
     const button = page.locator('.w.button[data-path$="RevivePannel/WatchButton"]');
     for (let i = 0; i < 20 && !(await page.locator('.ad.fullscreen.rewarded').count()); i++) {
-      if (await button.evaluate((el) => !el.classList.contains('disabled')).catch(() => false)) await button.click();
+      // One press at a time: the ad comes up a frame or more after the press.
+      if (!(await page.locator('.ad.fullscreen').count()) &&
+          await button.evaluate((el) => !el.classList.contains('disabled')).catch(() => false)) {
+        await button.click({ timeout: 2000 }).catch(() => {});
+      }
       await page.waitForTimeout(250);
     }
     await page.waitForSelector('.ad.fullscreen.rewarded', { timeout: 1000 });
