@@ -64,7 +64,8 @@ std::unique_ptr<GameSession> GameSession::Boot(const GameSessionOptions& options
     w.MakeCurrent();
     kit::AttachPlatformServices(w);
 
-    s->saveStore = options.storePath.empty() ? kit::SaveStore::OpenMemory() : kit::SaveStore::OpenFile(options.storePath);
+    s->saveStore =
+        options.storePath.empty() ? kit::SaveStore::OpenMemory() : kit::SaveStore::OpenFile(options.storePath);
     kit::SaveStore::SetCurrent(s->saveStore.get());
     if (options.prepareStore) options.prepareStore(*s->saveStore);
 
