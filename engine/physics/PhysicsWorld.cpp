@@ -5,7 +5,7 @@
 // Caching. Each collider's world shape is kept with the transform-change stamp it
 // was computed at; a query first looks whether any transform of the world changed
 // since the last sync (one counter compare) and, if so, re-computes only the
-// colliders whose transform or a parent's changed. The tree holds slightly
+// colliders on and under the transforms that the world listed as changed. The tree holds slightly
 // enlarged boxes, so small moves need no tree update; a larger move refits the
 // leaf's path; many refits, removals or additions lead to a rebuild.
 #include <algorithm>
@@ -86,11 +86,18 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void RefreshTree(Transform* t, uint64_t epoch) {
+    // Re-makes the shapes of the colliders on t and under it (once per epoch each);
+    // with `rebody`, also finds their bodies again (a parent may have changed).
+    void RefreshTree(Transform* t, uint64_t epoch, bool rebody = false) {
         for (auto& c : t->gameObject()->Components())
             if (auto* col = ComponentCast<Collider>(c.get()))
-                if (col->slot.index >= 0) Refresh(size_t(col->slot.index), epoch);
-        for (Transform* ch : t->Children()) RefreshTree(ch, epoch);
+                if (col->slot.index >= 0) {
+                    size_t i = size_t(col->slot.index);
+                    if (watch[i].syncedAt == epoch && !rebody) continue;
+                    Refresh(i, epoch);
+                    if (rebody) entries[i].body = FindBody(entries[i].xf);
+                }
+        for (Transform* ch : t->Children()) RefreshTree(ch, epoch, rebody);
     }
 
     void Refit(int n) {
@@ -268,10 +275,13 @@ const Vector3 Physics::gravity{0, -9.81f, 0};
 
 PhysicsWorld::PhysicsWorld(World& w) : gravity(Physics::gravity), world(w), impl(std::make_unique<Impl>()) {
     hook = world.AddHook(Phase::PhysicsStep, [this] { Step(); });
+    world.trackMovedTransforms = true;
 }
 
 PhysicsWorld::~PhysicsWorld() {
     world.RemoveHook(hook);
+    world.trackMovedTransforms = false;
+    world.DrainMovedTransforms([](Transform*) {});
     for (auto& e : impl->entries)
         if (e.alive) e.col->slot.index = -1;
     for (Rigidbody* b : bodies) b->slot.index = -1;
@@ -375,20 +385,10 @@ void Sync(PhysicsWorld::Impl& m, World& world, bool& forceFull) {
         if (m.NeedsRebuild()) m.Rebuild();
         return;
     }
-    // A cached shape stays valid while no transform on its parent chain has a
-    // newer change stamp than the one the shape was made at.
+    // The world lists each transform whose pose or parent changed: the colliders on
+    // it and under it are the ones to re-make (no scan of every collider).
     const size_t n = m.entries.size();
-    if (epoch != m.syncedEpoch)
-        for (size_t i = 0; i < n; ++i) {
-            const PhysicsWorld::Impl::Watch& w = m.watch[i];
-            if (!w.xf) continue;
-            for (const Transform* t = w.xf; t; t = t->parent())
-                if (t->ChangeStamp() > w.syncedAt) {
-                    m.Refresh(i, epoch);
-                    if (full) m.entries[i].body = PhysicsWorld::Impl::FindBody(m.entries[i].xf);  // re-parented?
-                    break;
-                }
-        }
+    if (epoch != m.syncedEpoch) world.DrainMovedTransforms([&](Transform* t) { m.RefreshTree(t, epoch, full); });
     if (full || m.bodiesDirty)
         for (size_t i = 0; i < n; ++i) {
             auto& e = m.entries[i];
