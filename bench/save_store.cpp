@@ -3,7 +3,7 @@
 // both on a store file (goal: at most 5x). And the throughput of 1000 durable saves
 // through the store against SQLite used directly (the same table, pragmas and upsert,
 // one committed transaction per insert; goal: ratio <= 1.5), with rates from wall time.
-// Depends on core/GameSession (the shipped assets), kits/save, SQLite and Google Benchmark.
+// Depends on app/GameSession (the shipped assets), kits/save, SQLite and Google Benchmark.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/BenchRatio.h"
-#include "core/GameSession.h"
+#include "app/GameSession.h"
 #include "engine/Log.h"
 #include "tools/Commands.h"
 #include "kits/save/SaveStore.h"

@@ -1,6 +1,6 @@
 // A game session on a store file: the saves of a frame reach the file at the frame's
 // end, and a store that will not keep new progress is told to the player in a toast.
-// Depends on core/GameSession, the shipped assets, kits/save and SQLite (to look at the file).
+// Depends on app/GameSession, the shipped assets, kits/save and SQLite (to look at the file).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameSession.h"
+#include "app/GameSession.h"
 #include "engine/Log.h"
 #include "kits/android/AndroidBridge.h"
 
