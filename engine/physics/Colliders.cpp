@@ -236,6 +236,12 @@ bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, f
     PhysicsWorld* pw = Current();
     return pw && pw->Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
+bool RaycastNearest(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                    int layerMask, QueryTriggers triggers, bool (*accept)(const void*, const Collider*),
+                    const void* user) {
+    PhysicsWorld* pw = Current();
+    return pw && pw->RaycastNearest(origin, direction, hit, maxDistance, layerMask, triggers, accept, user);
+}
 bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask) {
     RaycastHit h;
     return Raycast(origin, direction, h, maxDistance, layerMask, QueryTriggers::Ignore);

@@ -429,6 +429,12 @@ bool ValidRay(const Vector3& origin, const Vector3& direction, float maxDistance
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            int layerMask, QueryTriggers triggers) {
+    return RaycastNearest(origin, direction, hit, maxDistance, layerMask, triggers, nullptr, nullptr);
+}
+
+bool PhysicsWorld::RaycastNearest(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                                  float maxDistance, int layerMask, QueryTriggers triggers, HitFilter accept,
+                                  const void* user) {
     Vector3 dir;
     if (!ValidRay(origin, direction, maxDistance, dir)) return false;
     Impl& m = *impl;
@@ -447,6 +453,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         if (triggers == QueryTriggers::Ignore && e.col->isTrigger) return;
         if (!LayerPasses(e.col, layerMask)) return;
         if (bestIdx < 0 || t < maxT || (t == maxT && e.seq < bestSeq)) {
+            if (accept && !accept(user, e.col)) return;
             bestIdx = ei;
             bestSeq = e.seq;
             bestN = n;
