@@ -255,6 +255,11 @@ std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int la
     PhysicsWorld* pw = Current();
     return pw ? pw->OverlapSphere(center, radius, layerMask, triggers) : std::vector<Collider*>{};
 }
+void OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggers triggers,
+                   std::vector<Collider*>& out) {
+    out.clear();
+    if (PhysicsWorld* pw = Current()) pw->OverlapSphere(center, radius, layerMask, triggers, out);
+}
 bool CheckSphere(const Vector3& center, float radius, int layerMask, QueryTriggers triggers) {
     return !OverlapSphere(center, radius, layerMask, triggers).empty();
 }

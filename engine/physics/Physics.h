@@ -296,6 +296,9 @@ std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& directi
                                    int layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
 std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask = kAllLayers,
                                      QueryTriggers triggers = QueryTriggers::Collide);
+// The same list into `out` (emptied first; storage kept between calls).
+void OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggers triggers,
+                   std::vector<Collider*>& out);
 bool CheckSphere(const Vector3& center, float radius, int layerMask = kAllLayers,
                  QueryTriggers triggers = QueryTriggers::Ignore);
 bool Linecast(const Vector3& from, const Vector3& to, RaycastHit& hit, int layerMask = kAllLayers);
@@ -343,6 +346,9 @@ public:
     std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                        int layerMask, QueryTriggers triggers);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggers triggers);
+    // The same list into `out` (emptied first), which keeps its storage between calls.
+    void OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggers triggers,
+                       std::vector<Collider*>& out);
     void SyncTransforms() { forceFullSync = true; }
 
     struct Impl;

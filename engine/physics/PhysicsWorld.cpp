@@ -75,6 +75,21 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<uint64_t, uint64_t>> touchKeys;  // seq pairs of `touching`
     std::vector<int> stack;
 
+    // Scratch lists of the queries and the step, kept so that a steady frame does
+    // not allocate (no query calls back into game code while it uses them).
+    struct Pair {
+        uint64_t lo, hi;
+        Collider *x, *y;
+    };
+    std::vector<std::pair<uint64_t, Collider*>> overlapFound;
+    std::vector<WorldShape> obstacles, bodyObstacles;
+    std::vector<Aabb> bodyBounds;
+    std::vector<char> bodyHasShape;
+    std::vector<Rigidbody*> stepBodies;
+    std::vector<Pair> pairsNow;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> previousTouching;
+    std::vector<std::pair<uint64_t, uint64_t>> previousKeys;
+
     void Refresh(size_t i, uint64_t epoch) {
         Entry& e = entries[i];
         e.shape = phys::MakeWorldShape(e.def, *e.xf);
@@ -502,11 +517,19 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask,
                                                    QueryTriggers triggers) {
     std::vector<Collider*> out;
+    OverlapSphere(center, radius, layerMask, triggers, out);
+    return out;
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggers triggers,
+                                 std::vector<Collider*>& out) {
+    out.clear();
     if (!(radius >= 0) || !std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z))
-        return out;
+        return;
     Impl& m = *impl;
     Sync(m, world, forceFullSync);
-    std::vector<std::pair<uint64_t, Collider*>> found;
+    auto& found = m.overlapFound;
+    found.clear();
     Aabb q = Aabb::Of(center, {radius, radius, radius});
     m.Query(q, [&](int ei) {
         const Impl::Entry& e = m.entries[size_t(ei)];
@@ -515,9 +538,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
         if (phys::SphereOverlaps(center, radius, e.shape)) found.push_back({e.seq, e.col});
     });
     std::sort(found.begin(), found.end());
-    out.reserve(found.size());
     for (auto& f : found) out.push_back(f.second);
-    return out;
 }
 
 // ---------------------------------------------------------------- character capsule
@@ -647,7 +668,8 @@ int PhysicsWorld::MoveCharacter(CharacterController& cc, const Vector3& motion, 
     end.hi += motion;
     sweep.Add(end);
     sweep = sweep.Expanded(step + skin + 0.05f);
-    std::vector<WorldShape> obs;
+    std::vector<WorldShape>& obs = m.obstacles;
+    obs.clear();
     m.Query(sweep, [&](int ei) {
         const Impl::Entry& e = m.entries[size_t(ei)];
         if (e.col == &cc || e.col->isTrigger) return;
@@ -750,17 +772,20 @@ void PhysicsWorld::Step() {
     const float dt = world.clock.fixedDeltaTime;
 
     // Colliders of each body, for its collision sphere.
-    std::vector<Aabb> bodyBounds(bodies.size());
-    std::vector<bool> bodyHasShape(bodies.size(), false);
+    std::vector<Aabb>& bodyBounds = m.bodyBounds;
+    std::vector<char>& bodyHasShape = m.bodyHasShape;
+    bodyBounds.assign(bodies.size(), Aabb());
+    bodyHasShape.assign(bodies.size(), 0);
     for (auto& e : m.entries)
         if (e.alive && e.body && e.body->slot.index >= 0) {
             size_t bi = size_t(e.body->slot.index);
             if (e.col->isTrigger) continue;
             bodyBounds[bi].Add(e.tight);
-            bodyHasShape[bi] = true;
+            bodyHasShape[bi] = 1;
         }
 
-    std::vector<Rigidbody*> stepBodies = bodies;
+    std::vector<Rigidbody*>& stepBodies = m.stepBodies;
+    stepBodies.assign(bodies.begin(), bodies.end());
     for (size_t bi = 0; bi < stepBodies.size(); ++bi) {
         Rigidbody* b = stepBodies[bi];
         if (b->slot.index < 0) continue;
@@ -791,7 +816,8 @@ void PhysicsWorld::Step() {
             end.lo += disp;
             end.hi += disp;
             sweep.Add(end);
-            std::vector<WorldShape> obs;
+            std::vector<WorldShape>& obs = m.bodyObstacles;
+            obs.clear();
             m.Query(sweep.Expanded(0.05f), [&](int ei) {
                 const Impl::Entry& e = m.entries[size_t(ei)];
                 if (e.col->isTrigger || e.body == b) return;
@@ -844,11 +870,9 @@ void PhysicsWorld::Step() {
 
     // Trigger pairs of this step.
     Sync(m, world, forceFullSync);
-    struct Pair {
-        uint64_t lo, hi;
-        Collider *x, *y;
-    };
-    std::vector<Pair> now;
+    using Pair = Impl::Pair;
+    std::vector<Pair>& now = m.pairsNow;
+    now.clear();
     for (size_t i = 0; i < m.entries.size(); ++i) {
         const Impl::Entry& a = m.entries[i];
         if (!a.alive || (!a.body && !a.character)) continue;
@@ -870,8 +894,11 @@ void PhysicsWorld::Step() {
     now.erase(std::unique(now.begin(), now.end(), [](const Pair& p, const Pair& q) { return p.lo == q.lo && p.hi == q.hi; }),
               now.end());
 
-    auto previous = std::move(touching);
-    auto previousKeys = std::move(m.touchKeys);
+    // The lists of the last step become the previous ones; their storage goes round.
+    auto& previous = m.previousTouching;
+    auto& previousKeys = m.previousKeys;
+    previous.swap(touching);
+    previousKeys.swap(m.touchKeys);
     touching.clear();
     m.touchKeys.clear();
     for (auto& p : now) {
