@@ -310,7 +310,9 @@ TEST_F(PhysicsQueryTest, NearestHitWithAFilterIsTheFirstTakenHitOfTheFullList) {
         RaycastHit hit;
         bool got = Physics::RaycastNearest(o, d, hit, 30, kAllLayers, triggers, even, nullptr);
         ASSERT_EQ(got, want != nullptr) << k;
-        if (got) EXPECT_EQ(hit.collider, want) << k;
+        if (got) {
+            EXPECT_EQ(hit.collider, want) << k;
+        }
     }
 }
 
