@@ -205,6 +205,8 @@ int RunPlay(const Args& args) {
         std::fprintf(stderr, "ktq play: the game could not start: %s\n", error.c_str());
         return 1;
     }
+    if (std::string why = session->store().NotKeptReason(); !why.empty())
+        std::fprintf(stderr, "ktq play: progress of this run will not be kept: %s\n", why.c_str());
     std::unique_ptr<Trace> trace;
     if (!p.trace.empty())
         trace = std::make_unique<Trace>(*session, [&](const std::string& line) {
