@@ -135,10 +135,12 @@ void Trace::Poll() {
         if (visible && !now.count(addr))
             Emit("screen", {{"element", addr.first}, {"category", addr.second}, {"visible", false}});
     screens = std::move(now);
-    // Sounds started since the last poll.
+    // Sounds started since the last poll, read without taking them: a front end
+    // that plays them drains the same list after the frame.
     if (auto* audio = w.FindService<eng::AudioWorld>()) {
-        for (const eng::SoundEvent& e : audio->Drain())
-            if (e.Started()) Emit("sound", {{"clip", e.clip}, {"source", e.sourceName}});
+        for (const eng::SoundEvent& e : audio->Events())
+            if (e.serial > soundSerial && e.Started()) Emit("sound", {{"clip", e.clip}, {"source", e.sourceName}});
+        soundSerial = audio->LastSerial();
     }
 }
 

@@ -41,6 +41,7 @@ private:
     std::function<void(const std::string&)> out;
     std::map<std::pair<std::string, std::string>, bool> screens;
     int logSink = 0, hook = 0, lines = 0;
+    uint64_t soundSerial = 0;  // the last sound event put in the trace
     void* analyticsSink = nullptr;
     std::function<void(const eng::SceneInfo&)> previousSceneObserver;
 };
