@@ -98,7 +98,7 @@ int Parse(const Args& args, PlayArgs& p) {
     }
     int drivers = int(p.bot) + int(!p.script.empty()) + int(!p.replay.empty());
     if (drivers > 1) return Usage("--bot, --script and --replay exclude each other");
-    if (drivers == 0) return Usage("give --bot, --script FILE or --replay FILE");
+    if (drivers == 0) return Usage("give --bot or --script FILE, or --replay FILE");
     if (p.until >= 0 && p.replay.empty()) return Usage("--until belongs to --replay");
     if (!p.replay.empty() && !p.store.empty()) return Usage("--store does not go with --replay (a replay brings its own store)");
     if (!p.bot && (levelsGiven || skillGiven)) return Usage("--levels and --skill belong to --bot");

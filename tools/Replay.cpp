@@ -389,6 +389,9 @@ uint64_t DesignerDataHash(const eng::AssetSource& source) {
         h *= 1099511628211ull;
     };
     for (const std::string& f : files) {
+        // What the page's bundle leaves out (notes, hidden files) is not data.
+        bool ends = f.size() > 3 && f.compare(f.size() - 3, 3, ".md") == 0;
+        if (ends || f[0] == '.' || f.find("/.") != std::string::npos) continue;
         mix(f);
         if (f.size() > 5 && f.compare(f.size() - 5, 5, ".json") == 0) {
             std::string text, why;

@@ -1,5 +1,6 @@
 // See Script.h.
 #include "tools/Script.h"
+#include "engine/FloatMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,8 +57,8 @@ float AimAt(eng::World& w, const eng::Vector3& point) {
     eng::Transform* cam = kit::Shooter().MainCamera();
     if (!cam) return 1e9f;
     eng::Vector3 d = point - cam->position(), f = cam->forward();
-    auto yaw = [](const eng::Vector3& v) { return std::atan2(v.x, v.z) * kRad2Deg; };
-    auto pitch = [](const eng::Vector3& v) { return -std::atan2(v.y, std::sqrt(v.x * v.x + v.z * v.z)) * kRad2Deg; };
+    auto yaw = [](const eng::Vector3& v) { return eng::fmath::Atan2(v.x, v.z) * kRad2Deg; };
+    auto pitch = [](const eng::Vector3& v) { return -eng::fmath::Atan2(v.y, std::sqrt(v.x * v.x + v.z * v.z)) * kRad2Deg; };
     float dy = yaw(d) - yaw(f);
     while (dy > 180) dy -= 360;
     while (dy < -180) dy += 360;
@@ -108,7 +109,8 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
             return false;
         }
         const KindRule& rule = Rules().at(kind);
-        for (auto& [k, v] : s.items()) {
+        for (auto& item : s.items()) {
+            const std::string& k = item.key();  // a plain name: clang 14 lambdas cannot capture bindings
             if (k == kind) continue;
             if (std::find_if(rule.extra.begin(), rule.extra.end(), [&](const char* e) { return k == e; }) ==
                 rule.extra.end()) {

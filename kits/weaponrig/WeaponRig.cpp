@@ -1,5 +1,6 @@
 // The weapon-rig kit's components and its message call; see WeaponRig.h.
 #include "kits/weaponrig/WeaponRig.h"
+#include "engine/FloatMath.h"
 
 #include <cmath>
 
@@ -37,7 +38,7 @@ void BodyTurn::LateUpdate() {
     else if (v) want = v->forward();
     want.y = 0;
     if (want.SqrMagnitude() < 1e-8f) return;
-    float targetYaw = std::atan2(want.x, want.z) * eng::Mathf::Rad2Deg;
+    float targetYaw = eng::fmath::Atan2(want.x, want.z) * eng::Mathf::Rad2Deg;
     float yaw = transform()->eulerAngles().y;
     float next = eng::Mathf::MoveTowardsAngle(yaw, targetYaw, turnSpeed * eng::Time::DeltaTime());
     if (next == yaw) return;

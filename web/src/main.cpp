@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameSession.h"
+#include "engine/FloatMath.h"
 #include "engine/Gizmos.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -182,8 +183,8 @@ eng::Vector2 AimAssistNudge(eng::World& w, float strength) {
         eng::Vector3 d = aim - eye;
         float flat = std::sqrt(d.x * d.x + d.z * d.z);
         if (flat < 0.01f) continue;
-        float yaw = std::atan2(d.x, d.z) * eng::Mathf::Rad2Deg;
-        float pitch = -std::atan2(d.y, flat) * eng::Mathf::Rad2Deg;
+        float yaw = eng::fmath::Atan2(d.x, d.z) * eng::Mathf::Rad2Deg;
+        float pitch = -eng::fmath::Atan2(d.y, flat) * eng::Mathf::Rad2Deg;
         float dy = eng::Mathf::DeltaAngle(look->yaw, yaw), dp = pitch - look->pitch;
         float angle = std::sqrt(dy * dy + dp * dp);
         if (angle < bestAngle) {
@@ -251,6 +252,11 @@ private:
     std::string text_;
 };
 }  // namespace
+
+namespace ktq::web {
+std::shared_ptr<eng::MemorySource> PendingAssets() { return pendingAssets; }
+bool SessionBooted() { return bool(session); }
+}  // namespace ktq::web
 
 extern "C" {
 
