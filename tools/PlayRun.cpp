@@ -213,7 +213,9 @@ int RunPlayHeadless(const PlayRunOptions& p) {
         }
     }
     if (trace) {
-        trace->Poll();
+        // A last look at the screens and sounds after the last step; not for a
+        // replay, whose recorded play (the page) had none either.
+        if (p.driver != PlayRunOptions::Driver::Replay) trace->Poll();
         trace.reset();
     }
     if (int failed = session->store().FailedWrites()) {

@@ -13,6 +13,8 @@
 #include "engine/World.h"
 #include "engine/ui/UiQuery.h"
 #include "kits/android/AndroidBridge.h"
+#include "kits/shooter/PlayerCharacter.h"
+#include "kits/shooter/ShooterWorld.h"
 
 namespace ktq {
 
@@ -177,10 +179,10 @@ private:
 
 bool IsFinite(float f) { return std::isfinite(f); }
 
-// Whitespace outside JSON strings dropped, as the page's bundle does it; text
-// that is not JSON is taken as it is.
+// Whitespace outside JSON strings dropped, as the page's bundle does it.
+// (The bundle compacts valid JSON only; this compacts any text, which gives the
+// same for valid JSON and for the text the bundle left as it was.)
 std::string CompactJson(const std::string& text) {
-    if (!nlohmann::json::accept(text)) return text;
     std::string out;
     out.reserve(text.size());
     bool inString = false;
@@ -245,6 +247,10 @@ std::string EncodeReplay(const Replay& r) {
                     break;
                 case ReplayOp::Background: w.U8(e.flag ? 1 : 0); break;
                 case ReplayOp::Settings: w.Str(e.name); break;
+                case ReplayOp::HurtPlayer:
+                    w.F32(e.value);
+                    w.F32(e.damage);
+                    break;
             }
         }
     }
@@ -316,7 +322,7 @@ bool DecodeReplay(const std::string& bytes, const std::string& name, Replay& out
             ReplayEvent e;
             uint8_t op = rd.U8();
             if (!rd.ok()) break;
-            if (op < 1 || op > uint8_t(ReplayOp::Settings)) {
+            if (op < 1 || op > uint8_t(ReplayOp::HurtPlayer)) {
                 rd.Fail("unknown event " + std::to_string(op) + " in frame " + std::to_string(f + 1));
                 break;
             }
@@ -340,6 +346,12 @@ bool DecodeReplay(const std::string& bytes, const std::string& name, Replay& out
                     break;
                 case ReplayOp::Background: e.flag = rd.U8() != 0; break;
                 case ReplayOp::Settings: e.name = rd.Str("settings"); break;
+                case ReplayOp::HurtPlayer:
+                    e.value = rd.F32();
+                    e.damage = rd.F32();
+                    if (rd.ok() && !(IsFinite(e.value) && IsFinite(e.damage) && e.damage >= 0))
+                        rd.Fail("a hit on the player that is not a number >= 0");
+                    break;
             }
             fr.events.push_back(std::move(e));
         }
@@ -433,26 +445,36 @@ void SaveFrontEndSettings(kit::SaveStore& s, const std::string& text) {
     if (auto v = j.find("aimAssist"); v != j.end() && v->is_boolean()) s.SaveBool(kAimAssistKey, v->get<bool>());
 }
 
-void ApplyReplayEvent(GameSession& session, const ReplayEvent& e) {
+bool HurtPlayer(eng::World& w, float hitPoints, float damage) {
+    w.MakeCurrent();
+    kit::PlayerCharacter* p = w.Service<kit::ShooterWorld>().Player();
+    if (!p || p->IsDead()) return false;
+    p->hitPoints = hitPoints;
+    if (damage > 0) p->ApplyDamage(damage);
+    return true;
+}
+
+bool ApplyReplayEvent(GameSession& session, const ReplayEvent& e) {
     eng::World& w = session.world();
     w.MakeCurrent();
     eng::InputState& in = w.input;
     switch (e.op) {
-        case ReplayOp::Axis: in.SetAxis(e.name, e.value); break;
+        case ReplayOp::Axis: in.SetAxis(e.name, e.value); return true;
         case ReplayOp::ButtonDown:
-        case ReplayOp::ButtonUp: in.SetButton(e.name, e.op == ReplayOp::ButtonDown); break;
+        case ReplayOp::ButtonUp: in.SetButton(e.name, e.op == ReplayOp::ButtonDown); return true;
         case ReplayOp::KeyDown:
-        case ReplayOp::KeyUp: in.SetKey(e.name, e.op == ReplayOp::KeyDown); break;
-        case ReplayOp::TapKey: in.TapKey(e.name); break;
-        case ReplayOp::ReleaseAll: in.ReleaseAll(); break;
-        case ReplayOp::Click: eng::ClickWidget(w, e.name); break;
+        case ReplayOp::KeyUp: in.SetKey(e.name, e.op == ReplayOp::KeyDown); return true;
+        case ReplayOp::TapKey: in.TapKey(e.name); return true;
+        case ReplayOp::ReleaseAll: in.ReleaseAll(); return true;
+        case ReplayOp::Click: return eng::ClickWidget(w, e.name);
         case ReplayOp::AdClose:
             if (e.flag) session.ads().CompleteRewarded(e.id);
-            session.ads().Close(e.id);
-            break;
-        case ReplayOp::Background: kit::AndroidBridge::Current().SetActivityPresent(!e.flag); break;
-        case ReplayOp::Settings: SaveFrontEndSettings(session.store(), e.name); break;
+            return session.ads().Close(e.id);
+        case ReplayOp::Background: kit::AndroidBridge::Current().SetActivityPresent(!e.flag); return true;
+        case ReplayOp::Settings: SaveFrontEndSettings(session.store(), e.name); return true;
+        case ReplayOp::HurtPlayer: return HurtPlayer(w, e.value, e.damage);
     }
+    return false;
 }
 
 void ReplayRecorder::SnapshotStore(kit::SaveStore& store, ReplayHeader& header) {
@@ -471,7 +493,13 @@ void ReplayRecorder::Begin(ReplayHeader header) {
     tapped.clear();
 }
 
-void ReplayRecorder::Feed(GameSession& session, const ReplayEvent& e) {
+void ReplayRecorder::Stop(const std::string& why) {
+    if (!on) return;
+    on = false;
+    eng::Log::Warning("replay: recording stopped at frame " + std::to_string(replay.frames.size()) + " (" + why + ")");
+}
+
+bool ReplayRecorder::Feed(GameSession& session, const ReplayEvent& e) {
     if (on) {
         // Input that leaves the input state as it is need not be kept. A tapped
         // key is released by the engine itself, so its state is not tracked.
@@ -508,7 +536,7 @@ void ReplayRecorder::Feed(GameSession& session, const ReplayEvent& e) {
         }
         if (keep) pending.events.push_back(e);
     }
-    ApplyReplayEvent(session, e);
+    return ApplyReplayEvent(session, e);
 }
 
 double ReplayRecorder::Step(double seconds) {

@@ -16,7 +16,7 @@
 //   step, no step), varint events, events
 //   event: u8 op, then by op: Axis name f32 | ButtonDown/ButtonUp/KeyDown/KeyUp/
 //   TapKey name | ReleaseAll | Click path | AdClose varint id, u8 watched |
-//   Background u8 hidden | Settings text
+//   Background u8 hidden | Settings text | HurtPlayer f32 hit points, f32 damage
 //   u32 CRC-32 of every byte before it
 // A string is a varint length and UTF-8 bytes; a name or path is a varint index
 // into the strings seen so far in the file, where the next free index is
@@ -54,12 +54,14 @@ enum class ReplayOp : uint8_t {
     AdClose = 9,
     Background = 10,
     Settings = 11,
+    HurtPlayer = 12,
 };
 
 struct ReplayEvent {
     ReplayOp op = ReplayOp::Axis;
     std::string name;  // axis, button, key, widget path or settings text
-    float value = 0;   // Axis
+    float value = 0;   // Axis; HurtPlayer: the hit points set
+    float damage = 0;  // HurtPlayer: the hit landed after
     uint64_t id = 0;   // AdClose
     bool flag = false;  // AdClose: watched; Background: hidden
 };
@@ -99,8 +101,13 @@ uint64_t DesignerDataHash(const eng::AssetSource& source);
 // The session options a replay boots with (memory store filled from the header).
 GameSessionOptions ReplaySessionOptions(const ReplayHeader& header, std::shared_ptr<eng::AssetSource> assets);
 
-// Applies one input event to a session, as the page's entry points do.
-void ApplyReplayEvent(GameSession& session, const ReplayEvent& event);
+// Applies one input event to a session, as the page's entry points do. Answers
+// whether it took (a click a widget took, an ad that closed, a live player hurt).
+bool ApplyReplayEvent(GameSession& session, const ReplayEvent& event);
+
+// Sets the player's hit points, then lets a hit of `damage` land as an enemy's
+// would (none when 0). False without a live player.
+bool HurtPlayer(eng::World& world, float hitPoints, float damage);
 
 // The page's front-end settings (look sensitivity, invert-Y, aim assist) kept
 // in the store: {"sensitivity" 0.1..5, "invertY", "aimAssist"}, any subset.
@@ -114,8 +121,12 @@ public:
     static void SnapshotStore(kit::SaveStore& store, ReplayHeader& header);
     void Begin(ReplayHeader header);
     bool recording() const { return on; }
-    // Applies `e` to the session and records it (unless it changes nothing).
-    void Feed(GameSession& session, const ReplayEvent& e);
+    // Applies `e` to the session and records it (unless it changes nothing);
+    // answers what ApplyReplayEvent answers.
+    bool Feed(GameSession& session, const ReplayEvent& e);
+    // Recording ends here (input from elsewhere, such as the built-in bot, would
+    // not be in it); logged with the reason.
+    void Stop(const std::string& why);
     // The step of a frame of `seconds` as recorded (whole microseconds, at
     // least one): the caller steps the world by what this answers.
     double Step(double seconds);

@@ -123,7 +123,6 @@ Recorded RecordAPlay() {
             frame();
         }
         rec.Feed(*session, {ktq::ReplayOp::Settings, R"({"sensitivity": 2.5})"});  // after the last step
-        trace.Poll();
         ktq::Replay replay = rec.Take();
         r.frames = replay.frames.size();
         r.bytes = ktq::EncodeReplay(replay);

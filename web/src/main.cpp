@@ -9,6 +9,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@
 #include "kits/shooter/ShooterKit.h"
 #include "kits/shooter/ShooterWorld.h"
 #include "kits/shooter/WeaponSet.h"
+#include "tools/Replay.h"
+#include "tools/Trace.h"
 #if KTQ_WEB_BOT
 #include "tools/Bot.h"
 #endif
@@ -65,6 +68,22 @@ std::unique_ptr<ktq::Bot> bot;
 // notes of the last bot run.
 std::string botOutcome;
 std::string botNotes;
+// Every play is recorded from boot (see tools/Replay.h): each input entry point
+// below feeds the recorder, which applies what it records; the page's trace is
+// kept beside it (up to kMaxTraceBytes), so a saved replay comes with the trace
+// `ktq play --replay` must give.
+ktq::ReplayRecorder recorder;
+std::unique_ptr<ktq::Trace> pageTrace;
+std::string pageTraceText;
+constexpr size_t kMaxTraceBytes = 32u << 20;
+std::string replayBytes;
+
+bool Feed(const ktq::ReplayEvent& e) { return session && recorder.Feed(*session, e); }
+bool Feed(ktq::ReplayOp op, std::string name = {}, float value = 0) {
+    ktq::ReplayEvent e{op, std::move(name)};
+    e.value = value;
+    return Feed(e);
+}
 
 nlohmann::json Vec(const eng::Vector3& v) { return {v.x, v.y, v.z}; }
 
@@ -282,12 +301,25 @@ EMSCRIPTEN_KEEPALIVE int ktq_boot() {
     options.seed = uint64_t(emscripten_get_now()) | 1;
     options.analyticsOnGameClock = false;
     options.platformAnalyticsSinks = true;
+    // The game's wall clock (the hourly reward) starts at the real time of boot
+    // and follows the game's time, so that a replay of this play reads the same.
+    options.wallClockStart = int64_t(std::time(nullptr));
+    ktq::ReplayHeader header;
+    header.seed = options.seed;
+    header.wallClockStart = options.wallClockStart;
+    header.adsAutoClose = options.ads.autoCloseAfter;
+    header.dataHash = ktq::DesignerDataHash(*pendingAssets);
+    options.prepareStore = [&header](kit::SaveStore& s) { ktq::ReplayRecorder::SnapshotStore(s, header); };
     session = ktq::GameSession::Boot(options, lastError);
     if (!session) {
         eng::Log::Error("the game could not start: " + lastError);
         return 0;
     }
     eng::Log::Info("engine booted");
+    recorder.Begin(std::move(header));
+    pageTrace = std::make_unique<ktq::Trace>(*session, [](const std::string& line) {
+        if (pageTraceText.size() + line.size() < kMaxTraceBytes) pageTraceText.append(line).push_back('\n');
+    });
     return 1;
 }
 
@@ -316,7 +348,6 @@ EMSCRIPTEN_KEEPALIVE void ktq_input(const char* text) {
         return;
     }
     eng::World& w = session->world();
-    eng::InputState& in = w.input;
     float extraX = 0, extraY = 0;
     if (auto a = j.find("assist"); a != j.end() && a->is_number() && a->get<double>() > 0) {
         eng::Vector2 nudge = AimAssistNudge(w, float(std::min(1.0, a->get<double>())));
@@ -334,23 +365,21 @@ EMSCRIPTEN_KEEPALIVE void ktq_input(const char* text) {
                 if (!std::isfinite(value)) continue;
                 if (name == "Mouse X") value += extraX;
                 if (name == "Mouse Y") value += extraY;
-                in.SetAxis(name, value);
+                Feed(ktq::ReplayOp::Axis, name, value);
             }
     if (auto b = j.find("buttons"); b != j.end() && b->is_object())
         for (auto& [name, v] : b->items())
-            if (v.is_boolean()) in.SetButton(name, v.get<bool>());
+            if (v.is_boolean()) Feed(v.get<bool>() ? ktq::ReplayOp::ButtonDown : ktq::ReplayOp::ButtonUp, name);
     if (auto k = j.find("keys"); k != j.end() && k->is_object())
         for (auto& [name, v] : k->items())
-            if (v.is_boolean()) in.SetKey(name, v.get<bool>());
+            if (v.is_boolean()) Feed(v.get<bool>() ? ktq::ReplayOp::KeyDown : ktq::ReplayOp::KeyUp, name);
     if (auto t = j.find("taps"); t != j.end() && t->is_array())
         for (auto& v : *t)
-            if (v.is_string()) in.TapKey(v.get<std::string>());
+            if (v.is_string()) Feed(ktq::ReplayOp::TapKey, v.get<std::string>());
 }
 
 // Lets go of every axis, button and key (focus lost, pause).
-EMSCRIPTEN_KEEPALIVE void ktq_release_input() {
-    if (session) session->world().input.ReleaseAll();
-}
+EMSCRIPTEN_KEEPALIVE void ktq_release_input() { Feed(ktq::ReplayOp::ReleaseAll); }
 
 // Advances the game by one frame of `dtSeconds` real time. Steps that are not a
 // number or not positive are ignored; long ones are cut to kMaxStepSeconds.
@@ -368,7 +397,9 @@ EMSCRIPTEN_KEEPALIVE void ktq_tick(double dtSeconds) {
         w.input.ReleaseAll();
     }
 #endif
-    w.Step(dtSeconds < kMaxStepSeconds ? dtSeconds : kMaxStepSeconds);
+    // Stepped by what the recorder keeps (whole microseconds), so that a replay
+    // steps by the very same times.
+    w.Step(recorder.Step(dtSeconds < kMaxStepSeconds ? dtSeconds : kMaxStepSeconds));
 }
 
 // Builds the snapshot of the frame just stepped; answers its JSON part. The packed
@@ -429,22 +460,28 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_gizmos() {
 // snapshot). Answers 1 when the widget took it.
 EMSCRIPTEN_KEEPALIVE int ktq_click(const char* path) {
     if (!session || !path) return 0;
-    session->world().MakeCurrent();
-    return eng::ClickWidget(session->world(), path) ? 1 : 0;
+    return Feed(ktq::ReplayOp::Click, path) ? 1 : 0;
 }
 
 // The player closed full-screen ad `id` (after watching a rewarded one to the end
 // when `watched`).
 EMSCRIPTEN_KEEPALIVE int ktq_ad_close(double id, int watched) {
     if (!session || !(id >= 0)) return 0;
-    uint64_t adId = uint64_t(id);
-    if (watched) session->ads().CompleteRewarded(adId);
-    return session->ads().Close(adId) ? 1 : 0;
+    ktq::ReplayEvent e{ktq::ReplayOp::AdClose};
+    e.id = uint64_t(id);
+    e.flag = watched != 0;
+    return Feed(e) ? 1 : 0;
 }
 
 // The tab was hidden (1) or shown again (0): the platform's activity goes and comes.
 EMSCRIPTEN_KEEPALIVE void ktq_set_background(int hidden) {
-    kit::AndroidBridge::Current().SetActivityPresent(!hidden);
+    if (!session) {
+        kit::AndroidBridge::Current().SetActivityPresent(!hidden);
+        return;
+    }
+    ktq::ReplayEvent e{ktq::ReplayOp::Background};
+    e.flag = hidden != 0;
+    Feed(e);
 }
 
 // Front-end settings kept with the progress: {"sensitivity", "invertY", "aimAssist"}.
@@ -455,19 +492,7 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_settings() {
 
 // Saves the settings given (any subset of the keys above); sensitivity is kept in 0.1..5.
 EMSCRIPTEN_KEEPALIVE void ktq_set_settings(const char* text) {
-    if (!session || !text) return;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object()) {
-        eng::Log::Warning("settings: not a JSON object");
-        return;
-    }
-    kit::SaveStore& s = session->store();
-    if (auto v = j.find("sensitivity"); v != j.end() && v->is_number()) {
-        float f = v->get<float>();
-        if (std::isfinite(f)) s.SaveFloat(kSensitivityKey, eng::Mathf::Clamp(f, 0.1f, 5.0f));
-    }
-    if (auto v = j.find("invertY"); v != j.end() && v->is_boolean()) s.SaveBool(kInvertYKey, v->get<bool>());
-    if (auto v = j.find("aimAssist"); v != j.end() && v->is_boolean()) s.SaveBool(kAimAssistKey, v->get<bool>());
+    if (session && text) Feed(ktq::ReplayOp::Settings, text);
 }
 
 // Test hook: the player bot takes over (on = 1) from the current screen until it has
@@ -477,12 +502,13 @@ EMSCRIPTEN_KEEPALIVE int ktq_bot(int on, int levels) {
 #if KTQ_WEB_BOT
     if (!on) {
         bot.reset();
-        if (session) session->world().input.ReleaseAll();
+        Feed(ktq::ReplayOp::ReleaseAll);
         return 1;
     }
     ktq::BotOptions o;
     o.levels = levels > 0 ? levels : 1;
     bot = std::make_unique<ktq::Bot>(o);
+    recorder.Stop("the built-in bot plays; its input is not recorded");
     botOutcome.clear();
     botNotes.clear();
     return 1;
@@ -498,13 +524,10 @@ EMSCRIPTEN_KEEPALIVE int ktq_bot(int on, int levels) {
 // can bring up what low health brings up. Answers 0 without a live player.
 EMSCRIPTEN_KEEPALIVE int ktq_test_hurt_player(double hitPoints, double damage) {
     if (!session || !std::isfinite(hitPoints) || !std::isfinite(damage) || damage < 0) return 0;
-    eng::World& w = session->world();
-    w.MakeCurrent();
-    kit::PlayerCharacter* p = w.Service<kit::ShooterWorld>().Player();
-    if (!p || p->IsDead()) return 0;
-    p->hitPoints = float(hitPoints);
-    if (damage > 0) p->ApplyDamage(float(damage));
-    return 1;
+    ktq::ReplayEvent e{ktq::ReplayOp::HurtPlayer};
+    e.value = float(hitPoints);
+    e.damage = float(damage);
+    return Feed(e) ? 1 : 0;
 }
 
 // Test hook (figures and browser tests): the enemies alive in the loaded scenes,
@@ -532,5 +555,20 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_bot_notes() {
 #endif
     return frameText.c_str();
 }
+
+// The play recorded since boot as a replay file (see tools/Replay.h): answers
+// its bytes, ktq_replay_size() long, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const unsigned char* ktq_replay_save() {
+    replayBytes = session ? ktq::EncodeReplay(recorder.Take()) : std::string();
+    return reinterpret_cast<const unsigned char*>(replayBytes.data());
+}
+EMSCRIPTEN_KEEPALIVE int ktq_replay_size() { return int(replayBytes.size()); }
+// Frames recorded so far (0 once recording stopped is not told apart: see the log).
+EMSCRIPTEN_KEEPALIVE int ktq_replay_frames() { return int(recorder.Frames()); }
+EMSCRIPTEN_KEEPALIVE int ktq_replay_recording() { return recorder.recording() ? 1 : 0; }
+
+// The trace of the play since boot, one JSON line each, as `ktq play --replay`
+// writes it for the saved replay.
+EMSCRIPTEN_KEEPALIVE const char* ktq_trace() { return pageTraceText.c_str(); }
 
 }  // extern "C"
