@@ -1,10 +1,11 @@
 // The heavier math of the engine: rotations (Euler, look, from-to, slerp), matrix products and
 // inverse, smoothing and gradient noise. Depends on Math.h only.
 #include "engine/Math.h"
-#include "engine/FloatMath.h"
 
 #include <algorithm>
 #include <cstdint>
+
+#include "engine/FloatMath.h"
 
 namespace eng {
 

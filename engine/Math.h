@@ -3,10 +3,11 @@
 // library only. Tiny operations are inline here; the heavier ones live in Math.cpp.
 #pragma once
 #include <cmath>
-#include "engine/FloatMath.h"
 #include <cstdint>
 #include <limits>
 #include <type_traits>
+
+#include "engine/FloatMath.h"
 
 namespace eng {
 

@@ -5,7 +5,6 @@
 // "Loading" in "Menu"; "LevelCleared", "RateUs", "LevelFailedFinal",
 // "RevivePannel" in "GamePlay"), so it does not depend on object names.
 #include "tools/Bot.h"
-#include "engine/FloatMath.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +15,7 @@
 #include "core/KTQ_DataContainerFromMenu.h"
 #include "core/KTQ_LevelInfoSaverAndLoader.h"
 #include "engine/Event.h"
+#include "engine/FloatMath.h"
 #include "engine/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"

@@ -37,14 +37,14 @@ const char* const kUsage =
     "                    second run with the same file goes on from the unlocked level\n"
     "  --trace FILE      one JSON line per observable event (\"-\" for stdout)\n"
     "  --assets DIR      the assets folder (default: $KTQ_ASSETS, else the source tree's)\n"
-    "  --quiet           no log lines, only the summary and errors\n"
+    "  --quiet           no information log lines, only the summary, warnings and errors\n"
     "  Without --store the wall clock starts at a fixed date and follows the game clock,\n"
     "  so the same data, seed and script give the same trace byte for byte.\n"
     "  Exit 0 on a normal run, 1 when the game cannot start, the bot gets stuck or a\n"
     "  step fails, 2 on a usage error.\n";
 
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "ktq play: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "ktq play: %s (ktq play --help tells the usage)\n", message.c_str());
     return 2;
 }
 
@@ -128,15 +128,12 @@ int RunPlay(const Args& args) {
                  : p.replay.empty() ? PlayRunOptions::Driver::Script
                                     : PlayRunOptions::Driver::Replay;
     if (!p.script.empty()) {
-        std::ifstream in(p.script, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "ktq play: cannot read the script '%s'\n", p.script.c_str());
+        std::string text, error;
+        if (!ReadScriptFile(p.script, text, error)) {
+            std::fprintf(stderr, "ktq play: %s\n", error.c_str());
             return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!ParseScript(text.str(), p.script, run.steps, error)) {
+        if (!ParseScript(text, p.script, run.steps, error)) {
             std::fprintf(stderr, "ktq play: %s\n", error.c_str());
             return 2;
         }

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameSession.h"
+#include "app/GameSession.h"
 #include "core/KTQ_Constants.h"
 #include "engine/Log.h"
 #include "engine/ui/UiQuery.h"
@@ -118,11 +118,14 @@ int RunPlayHeadless(const PlayRunOptions& p) {
         }
     }
 
-    // The log goes to `out`, one line each, and not also to stderr.
+    // The information log goes to `out`, one line each; warnings and errors (a
+    // damaged store, a scene that cannot be loaded) go to `err`, quiet or not.
     eng::Log::SetEcho(false);
     bool quiet = p.quiet;
     int sink = eng::Log::AddSink([&](const eng::LogLine& l) {
-        if (!quiet) out(std::string("[") + LevelTag(l.level) + "] " + l.text);
+        std::string line = std::string("[") + LevelTag(l.level) + "] " + l.text;
+        if (l.level != eng::LogLevel::Info) err(line);
+        else if (!quiet) out(line);
     });
     struct SinkGuard {
         int id;

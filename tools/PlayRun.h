@@ -8,7 +8,7 @@
 // Output goes through callbacks, one line each without the newline: `out` is
 // what the tool prints on stdout (the log, the bot's and the script's notes, the
 // summary), `err` the error lines, `trace` the trace lines.
-// Depends on core/GameSession.h and tools/Bot.h, Script.h, Trace.h, Replay.h.
+// Depends on app/GameSession.h and tools/Bot.h, Script.h, Trace.h, Replay.h.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/PageSettings.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/World.h"
@@ -28,11 +29,6 @@ constexpr uint64_t kMaxStrings = 1 << 16;
 constexpr uint64_t kMaxStoreEntries = 100'000;
 constexpr uint64_t kMaxEventsPerFrame = 100'000;
 constexpr uint32_t kMaxMicros = 1'000'000;
-
-// Front-end settings kept with the progress (the page's gear panel).
-constexpr const char* kSensitivityKey = "WEB_LOOK_SENSITIVITY";
-constexpr const char* kInvertYKey = "WEB_INVERT_Y";
-constexpr const char* kAimAssistKey = "WEB_AIM_ASSIST";
 
 uint32_t Crc32(const unsigned char* p, size_t n) {
     static uint32_t table[256];
@@ -431,19 +427,6 @@ GameSessionOptions ReplaySessionOptions(const ReplayHeader& header, std::shared_
     return o;
 }
 
-void SaveFrontEndSettings(kit::SaveStore& s, const std::string& text) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object()) {
-        eng::Log::Warning("settings: not a JSON object");
-        return;
-    }
-    if (auto v = j.find("sensitivity"); v != j.end() && v->is_number()) {
-        float f = v->get<float>();
-        if (std::isfinite(f)) s.SaveFloat(kSensitivityKey, eng::Mathf::Clamp(f, 0.1f, 5.0f));
-    }
-    if (auto v = j.find("invertY"); v != j.end() && v->is_boolean()) s.SaveBool(kInvertYKey, v->get<bool>());
-    if (auto v = j.find("aimAssist"); v != j.end() && v->is_boolean()) s.SaveBool(kAimAssistKey, v->get<bool>());
-}
 
 bool HurtPlayer(eng::World& w, float hitPoints, float damage) {
     w.MakeCurrent();
@@ -471,7 +454,12 @@ bool ApplyReplayEvent(GameSession& session, const ReplayEvent& e) {
             if (e.flag) session.ads().CompleteRewarded(e.id);
             return session.ads().Close(e.id);
         case ReplayOp::Background: kit::AndroidBridge::Current().SetActivityPresent(!e.flag); return true;
-        case ReplayOp::Settings: SaveFrontEndSettings(session.store(), e.name); return true;
+        case ReplayOp::Settings:
+            if (!SavePageSettings(session.store(), nlohmann::json::parse(e.name, nullptr, false))) {
+                eng::Log::Warning("settings: not a JSON object");
+                return false;
+            }
+            return true;
         case ReplayOp::HurtPlayer: return HurtPlayer(w, e.value, e.damage);
     }
     return false;

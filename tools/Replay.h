@@ -23,7 +23,7 @@
 // followed by the new string. Reading is capped (file, string and list sizes)
 // and refuses a damaged file, another version or a file that does not end where
 // its content does, naming the byte where it went wrong.
-// Depends on core/GameSession.h, the engine's input and UI query, kits/save.
+// Depends on app/GameSession.h, the engine's input and UI query, kits/save.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -33,7 +33,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/GameSession.h"
+#include "app/GameSession.h"
 #include "engine/data/AssetSource.h"
 #include "kits/save/SaveStore.h"
 
@@ -108,10 +108,6 @@ bool ApplyReplayEvent(GameSession& session, const ReplayEvent& event);
 // Sets the player's hit points, then lets a hit of `damage` land as an enemy's
 // would (none when 0). False without a live player.
 bool HurtPlayer(eng::World& world, float hitPoints, float damage);
-
-// The page's front-end settings (look sensitivity, invert-Y, aim assist) kept
-// in the store: {"sensitivity" 0.1..5, "invertY", "aimAssist"}, any subset.
-void SaveFrontEndSettings(kit::SaveStore& store, const std::string& json);
 
 // Records a play. Begin() with the header (the store is read by Snapshot when
 // the session's store is prepared), then Feed every input and Step every frame.

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
 #include "engine/FloatMath.h"
+#include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Shapes.h"

@@ -1,7 +1,7 @@
 // Mouse look and the main camera's rig; see CameraRig.h.
 #include "kits/shooter/CameraRig.h"
-#include "engine/FloatMath.h"
 
+#include "engine/FloatMath.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"

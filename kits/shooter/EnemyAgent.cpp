@@ -1,9 +1,9 @@
 // Patrol, chase and attack of an enemy agent; see EnemyAgent.h.
 #include "kits/shooter/EnemyAgent.h"
-#include "engine/FloatMath.h"
 
 #include <cmath>
 
+#include "engine/FloatMath.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"

@@ -1,9 +1,9 @@
 // The enemy's shot at the player; see EnemyAttack.h.
 #include "kits/shooter/EnemyAttack.h"
-#include "engine/FloatMath.h"
 
 #include <cmath>
 
+#include "engine/FloatMath.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"

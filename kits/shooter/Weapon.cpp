@@ -1,9 +1,9 @@
 // Firing, reloading and the aim ray of a player weapon; see Weapon.h.
 #include "kits/shooter/Weapon.h"
-#include "engine/FloatMath.h"
 
 #include <cmath>
 
+#include "engine/FloatMath.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
 #include "engine/Time.h"

@@ -1,10 +1,10 @@
 // Tween slots, their timeline arithmetic and the frame step; the handle's
 // operations forward here.
 #include "kits/tweens/TweenService.h"
-#include "engine/FloatMath.h"
 
 #include <cmath>
 
+#include "engine/FloatMath.h"
 #include "engine/Log.h"
 #include "engine/ui/Widget.h"
 

@@ -1,9 +1,9 @@
 // The weapon-rig kit's components and its message call; see WeaponRig.h.
 #include "kits/weaponrig/WeaponRig.h"
-#include "engine/FloatMath.h"
 
 #include <cmath>
 
+#include "engine/FloatMath.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"

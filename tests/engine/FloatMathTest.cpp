@@ -10,6 +10,7 @@
 
 #include "engine/FloatMath.h"
 
+
 namespace {
 
 int64_t UlpsApart(float a, float b) {

@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameSession.h"
+#include "app/GameSession.h"
 #include "engine/ui/UiQuery.h"
 #include "tools/Commands.h"
 #include "tools/PlayRun.h"
