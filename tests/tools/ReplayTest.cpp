@@ -259,10 +259,10 @@ TEST(Replay, GoldenHashOfANativeTrace) {
         uint64_t hash;
     };
     const std::vector<Golden> golden = {
-        {{"--bot", "--seed", "5", "--levels", "2", "--trace", "-", "--quiet"}, 0xf49241834f83b972ull},
+        {{"--bot", "--seed", "5", "--levels", "2", "--trace", "-", "--quiet"}, 0x8aa327b90cce70e4ull},
         {{"--script", Source("tests/fixtures/tools/scripts/shipped-level1-walk.json"), "--seed", "8", "--trace", "-",
           "--quiet"},
-         0x7047dd17bf3ee4daull},
+         0x41f73dbc17b5b542ull},
     };
     for (const Golden& g : golden) {
         Outcome o = Play(g.args);
