@@ -53,7 +53,7 @@ define build_web
 endef
 
 define browser_tests
-	cd "$(ROOT)/web" && KTQ_DIST="$(DIST)" node --test tests/*.test.mjs
+	cd "$(ROOT)/web" && KTQ_DIST="$(DIST)" KTQ_TOOL="$(NATIVE_DIR)/ktq" node --test tests/*.test.mjs
 endef
 
 .PHONY: all deps native web test unit webtest webfigures play asan bench fuzz clean distclean
