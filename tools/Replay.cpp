@@ -73,6 +73,28 @@ public:
         Var(s.size());
         out += s;
     }
+    // An event's op with the name it carries: a name among the first 15 strings
+    // seen goes in the op byte's high half.
+    void OpRef(uint8_t op, const std::string& s) {
+        auto it = index.find(s);
+        if (it != index.end() && it->second < 15) return U8(uint8_t(op | ((it->second + 1) << 4)));
+        U8(op);
+        Ref(s);
+    }
+    // An axis value: a multiple of 1/8 (whole mouse pixels, stick steps) as a
+    // zig-zag varint of eighths, anything else as 1 and the float's bits.
+    void Value(float v) {
+        float eighths = v * 8.0f;
+        if (std::fabs(eighths) < 16777216.0f && !(v == 0 && std::signbit(v))) {  // -0 keeps its bits
+            int32_t k = int32_t(eighths);
+            if (float(k) == eighths && float(k) / 8.0f == v) {
+                uint64_t z = (uint32_t(k) << 1) ^ uint32_t(k >> 31);
+                return Var(z << 1);
+            }
+        }
+        Var(1);
+        F32(v);
+    }
     void Ref(const std::string& s) {
         auto it = index.find(s);
         if (it != index.end()) return Var(it->second);
@@ -150,6 +172,22 @@ public:
         pos += size_t(n);
         return s;
     }
+    // See Writer::OpRef: the name of an event whose op byte is `op`.
+    std::string OpRef(uint8_t op, const char* what) {
+        if (!(op >> 4)) return Ref(what);
+        size_t i = size_t(op >> 4) - 1;
+        if (i < strings.size()) return strings[i];
+        errorAt = pos - 1;
+        Fail(std::string(what) + " names string " + std::to_string(i) + " of " + std::to_string(strings.size()));
+        return {};
+    }
+    float Value() {
+        uint64_t z = Var("an axis value", 1ull << 27);
+        if (z & 1) return F32();
+        z >>= 1;
+        int32_t k = int32_t(uint32_t(z >> 1) ^ (0u - uint32_t(z & 1)));
+        return float(k) / 8.0f;
+    }
     std::string Ref(const char* what) {
         size_t start = pos;
         uint64_t i = Var(what, kMaxStrings);
@@ -220,22 +258,28 @@ std::string EncodeReplay(const Replay& r) {
         }
     }
     w.Var(r.frames.size());
+    int64_t lastMicros = 0;
     for (const ReplayFrame& f : r.frames) {
-        w.Var(f.micros);
-        w.Var(f.events.size());
+        // The step as a change from the last frame's (page frames differ by a few
+        // microseconds), or none at all when it is the same.
+        int64_t delta = int64_t(f.micros) - lastMicros;
+        lastMicros = f.micros;
+        w.Var((uint64_t(f.events.size()) << 1) | (delta == 0 ? 1 : 0));
+        if (delta != 0) w.Var((uint64_t(delta) << 1) ^ uint64_t(delta >> 63));
         for (const ReplayEvent& e : f.events) {
-            w.U8(uint8_t(e.op));
+            bool named = e.op == ReplayOp::Axis || e.op == ReplayOp::ButtonDown || e.op == ReplayOp::ButtonUp ||
+                         e.op == ReplayOp::KeyDown || e.op == ReplayOp::KeyUp || e.op == ReplayOp::TapKey ||
+                         e.op == ReplayOp::Click;
+            if (named) w.OpRef(uint8_t(e.op), e.name);
+            else w.U8(uint8_t(e.op));
             switch (e.op) {
-                case ReplayOp::Axis:
-                    w.Ref(e.name);
-                    w.F32(e.value);
-                    break;
+                case ReplayOp::Axis: w.Value(e.value); break;
                 case ReplayOp::ButtonDown:
                 case ReplayOp::ButtonUp:
                 case ReplayOp::KeyDown:
                 case ReplayOp::KeyUp:
                 case ReplayOp::TapKey:
-                case ReplayOp::Click: w.Ref(e.name); break;
+                case ReplayOp::Click: break;
                 case ReplayOp::ReleaseAll: break;
                 case ReplayOp::AdClose:
                     w.Var(e.id);
@@ -310,31 +354,41 @@ bool DecodeReplay(const std::string& bytes, const std::string& name, Replay& out
     // Each frame takes at least two bytes: the count cannot pass what is left.
     uint64_t frames = rd.Var("frames", (body - rd.at()) / 2);
     r.frames.reserve(size_t(std::min<uint64_t>(frames, 1u << 20)));
+    int64_t lastMicros = 0;
     for (uint64_t f = 0; rd.ok() && f < frames; ++f) {
         ReplayFrame fr;
-        fr.micros = uint32_t(rd.Var("a frame's microseconds", kMaxMicros));
-        uint64_t n = rd.Var("events of a frame", kMaxEventsPerFrame);
+        uint64_t head = rd.Var("events of a frame", kMaxEventsPerFrame * 2 + 1);
+        uint64_t n = head >> 1;
+        if (!(head & 1)) {
+            uint64_t z = rd.Var("a frame's change of step", 2ull * kMaxMicros);
+            int64_t micros = lastMicros + (int64_t(z >> 1) ^ -int64_t(z & 1));
+            if (rd.ok() && (micros < 0 || micros > int64_t(kMaxMicros)))
+                rd.Fail("frame " + std::to_string(f + 1) + " steps " + std::to_string(micros) + " microseconds");
+            lastMicros = micros;
+        }
+        fr.micros = uint32_t(lastMicros);
         for (uint64_t i = 0; rd.ok() && i < n; ++i) {
             ReplayEvent e;
-            uint8_t op = rd.U8();
+            uint8_t byte = rd.U8();
+            uint8_t op = byte & 0x0F;
             if (!rd.ok()) break;
-            if (op < 1 || op > uint8_t(ReplayOp::HurtPlayer)) {
-                rd.Fail("unknown event " + std::to_string(op) + " in frame " + std::to_string(f + 1));
+            if (op < 1 || op > uint8_t(ReplayOp::HurtPlayer) || ((byte >> 4) && op > uint8_t(ReplayOp::Click))) {
+                rd.Fail("unknown event " + std::to_string(byte) + " in frame " + std::to_string(f + 1));
                 break;
             }
             e.op = ReplayOp(op);
             switch (e.op) {
                 case ReplayOp::Axis:
-                    e.name = rd.Ref("an axis name");
-                    e.value = rd.F32();
+                    e.name = rd.OpRef(byte, "an axis name");
+                    e.value = rd.Value();
                     if (rd.ok() && !IsFinite(e.value)) rd.Fail("an axis value that is not a number");
                     break;
                 case ReplayOp::ButtonDown:
-                case ReplayOp::ButtonUp: e.name = rd.Ref("a button name"); break;
+                case ReplayOp::ButtonUp: e.name = rd.OpRef(byte, "a button name"); break;
                 case ReplayOp::KeyDown:
                 case ReplayOp::KeyUp:
-                case ReplayOp::TapKey: e.name = rd.Ref("a key name"); break;
-                case ReplayOp::Click: e.name = rd.Ref("a widget path"); break;
+                case ReplayOp::TapKey: e.name = rd.OpRef(byte, "a key name"); break;
+                case ReplayOp::Click: e.name = rd.OpRef(byte, "a widget path"); break;
                 case ReplayOp::ReleaseAll: break;
                 case ReplayOp::AdClose:
                     e.id = rd.Var("an ad id", ~0ull);

@@ -12,9 +12,14 @@
 //   themselves (0: never, the page closes them)
 //   varint store entries; each: string key, u8 type (0 int, 1 bool, 2 float,
 //   3 string), value (int: zig-zag varint; bool: u8; float: f32; string)
-//   varint frames; each: varint microseconds stepped (0: events after the last
-//   step, no step), varint events, events
-//   event: u8 op, then by op: Axis name f32 | ButtonDown/ButtonUp/KeyDown/KeyUp/
+//   varint frames; each: varint (events << 1 | 1 when the step is the last
+//   frame's), then unless so the step's change in microseconds from the last
+//   frame's (zig-zag varint; a step of 0 is the events after the last step,
+//   without a step), then the events
+//   event: u8 op (for ops with a name, a name among the first 15 strings may
+//   sit in the high four bits as index + 1, then no name follows), then by op:
+//   Axis name value (a multiple of 1/8 as varint zig-zag eighths << 1, else
+//   varint 1 and f32) | ButtonDown/ButtonUp/KeyDown/KeyUp/
 //   TapKey name | ReleaseAll | Click path | AdClose varint id, u8 watched |
 //   Background u8 hidden | Settings text | HurtPlayer f32 hit points, f32 damage
 //   u32 CRC-32 of every byte before it

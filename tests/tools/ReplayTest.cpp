@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -227,6 +228,38 @@ TEST(Replay, DamagedOtherVersionAndOtherDataAreRefusedWithAClearError) {
     EXPECT_EQ(Play({"--bot", "--until", "5"}).code, 2);
     EXPECT_EQ(Play({"--replay", other.string(), "--store", (TempDir() / "s.db").string()}).code, 2);
     EXPECT_NE(Play({"--replay", (TempDir() / "none").string()}).err.find("cannot read the replay"), std::string::npos);
+}
+
+TEST(Replay, TwoMinutesAtSixtyFramesWithTheMouseAlwaysMovingStayWellUnder100KB) {
+    ktq::Replay r;
+    uint32_t jitter = 12345;
+    for (int i = 0; i < 120 * 60; ++i) {
+        jitter = jitter * 1103515245u + 12345u;
+        ktq::ReplayFrame f;
+        f.micros = 16667 - 150 + (jitter >> 16) % 300;  // frame times as a page sees them
+        // Whole pixels of mouse (at sensitivity 1), one look in eight off the
+        // grid (a sensitivity of 1.3, aim assist) and a negative zero.
+        float x = float(int(jitter >> 20) % 24 - 12), y = float(int(jitter >> 24) % 6 - 3);
+        if (i % 8 == 3) x *= 1.3f;
+        if (i == 77) y = -0.0f;
+        f.events.push_back({ktq::ReplayOp::Axis, "Mouse X", x});
+        f.events.push_back({ktq::ReplayOp::Axis, "Mouse Y", y});
+        if (i % 30 == 0) f.events.push_back({i % 60 ? ktq::ReplayOp::ButtonUp : ktq::ReplayOp::ButtonDown, "Fire1"});
+        r.frames.push_back(std::move(f));
+    }
+    std::string bytes = ktq::EncodeReplay(r);
+    EXPECT_LT(bytes.size(), 80u * 1024);
+    ktq::Replay back;
+    std::string error;
+    ASSERT_TRUE(ktq::DecodeReplay(bytes, "long", back, error)) << error;
+    ASSERT_EQ(back.frames.size(), r.frames.size());
+    for (size_t i = 0; i < r.frames.size(); ++i) {
+        ASSERT_EQ(back.frames[i].micros, r.frames[i].micros) << i;
+        for (size_t k = 0; k < 2; ++k) {
+            float a = back.frames[i].events[k].value, b = r.frames[i].events[k].value;
+            ASSERT_EQ(std::memcmp(&a, &b, 4), 0) << "frame " << i << " axis " << k << ": " << a << " for " << b;
+        }
+    }
 }
 
 TEST(Replay, UntilStopsAtTheFrameAndPrintsTheSceneAsJson) {
