@@ -292,10 +292,10 @@ TEST(Replay, GoldenHashOfANativeTrace) {
         uint64_t hash;
     };
     const std::vector<Golden> golden = {
-        {{"--bot", "--seed", "5", "--levels", "2", "--trace", "-", "--quiet"}, 0x8aa327b90cce70e4ull},
+        {{"--bot", "--seed", "5", "--levels", "2", "--trace", "-", "--quiet"}, 0x85127b1bfb300b69ull},
         {{"--script", Source("tests/fixtures/tools/scripts/shipped-level1-walk.json"), "--seed", "8", "--trace", "-",
           "--quiet"},
-         0x41f73dbc17b5b542ull},
+         0x2fe8100f1ab82d69ull},
     };
     for (const Golden& g : golden) {
         Outcome o = Play(g.args);
