@@ -10,6 +10,7 @@
 
 #include "app/GameSession.h"
 #include "core/KTQ_Constants.h"
+#include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"
 #include "engine/ui/UiQuery.h"
 #include "kits/shooter/Damageable.h"
@@ -62,8 +63,8 @@ void Summary(const Bot& bot, kit::SaveStore& store, const std::function<void(con
     }
     out(Format("levels cleared: %d", bot.levelsCleared()));
     out(Format("head shots: %d", bot.totalHeadShots()));
-    out(Format("coins: %d", store.LoadInt("COINS", KTQ_Constants::InitialCoins)));
-    out(Format("unlocked level: %d", store.LoadInt("LAST_UNLOCK_LEVEL", KTQ_Constants::InitiallyUnlockedLevel) + 1));
+    out(Format("coins: %d", KTQ_SaveKeys::Coins.LoadInt(store)));
+    out(Format("unlocked level: %d", KTQ_SaveKeys::LastUnlockLevel.LoadInt(store) + 1));
 }
 
 nlohmann::json Vec(const eng::Vector3& v) { return {v.x, v.y, v.z}; }

@@ -5,7 +5,12 @@
 // (app/PageFrame: meshes packed as floats, the rest as JSON sections).
 // This file only translates page calls (C strings, numbers, JSON text) into calls
 // of the app layer; what the game does with them is native code with tests
-// (app/PageFrame, app/AimAssist, app/CanvasFit, app/PageSettings).
+// (app/PageFrame, app/AimAssist, app/CanvasFit, app/PageSettings). The hooks for
+// browser tests (the bot, hurting the player, listing enemies) are not here: they
+// are in web/src/test/, built only into the test module (dist-test/).
+//
+// Every export answering text hands back a buffer of its own, valid until the next
+// call of the same export.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -27,15 +32,9 @@
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiQuery.h"
 #include "kits/android/AndroidBridge.h"
-#include "kits/shooter/Damageable.h"
-#include "kits/shooter/EnemyAgent.h"
-#include "kits/shooter/PlayerCharacter.h"
-#include "kits/shooter/ShooterWorld.h"
 #include "tools/Replay.h"
 #include "tools/Trace.h"
-#if KTQ_WEB_BOT
-#include "tools/Bot.h"
-#endif
+#include "web/src/Module.h"
 
 namespace {
 
@@ -49,15 +48,6 @@ std::shared_ptr<eng::MemorySource> pendingAssets = std::make_shared<eng::MemoryS
 std::unique_ptr<ktq::GameSession> session;
 ktq::PageFrame frame;
 std::string lastError;
-// The text the calls answering a string hand back (ktq_frame keeps its own).
-std::string replyText;
-#if KTQ_WEB_BOT
-std::unique_ptr<ktq::Bot> bot;
-#endif
-// "" while the bot plays (or never played), else "done" or "failed: <why>"; the
-// notes of the last bot run.
-std::string botOutcome;
-std::string botNotes;
 // Every play is recorded from boot (see tools/Replay.h): each input entry point
 // below feeds the recorder, which applies what it records; the page's trace is
 // kept beside it (up to kMaxTraceBytes), so a saved replay comes with the trace
@@ -68,21 +58,27 @@ std::string pageTraceText;
 constexpr size_t kMaxTraceBytes = 32u << 20;
 std::string replayBytes;
 
-bool Feed(const ktq::ReplayEvent& e) { return session && recorder.Feed(*session, e); }
 bool Feed(ktq::ReplayOp op, std::string name = {}, float value = 0) {
     ktq::ReplayEvent e{op, std::move(name)};
     e.value = value;
-    return Feed(e);
+    return ktqweb::Feed(e);
 }
 
 nlohmann::json Vec(const eng::Vector3& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
 
-namespace ktq::web {
+namespace ktqweb {
+ktq::GameSession* Session() { return session.get(); }
+ktq::PageFrame& Frame() { return frame; }
+bool Feed(const ktq::ReplayEvent& e) { return session && recorder.Feed(*session, e); }
+void StopRecording(const std::string& why) { recorder.Stop(why); }
 std::shared_ptr<eng::MemorySource> PendingAssets() { return pendingAssets; }
-bool SessionBooted() { return bool(session); }
-}  // namespace ktq::web
+ModuleHooks& Hooks() {
+    static ModuleHooks hooks;
+    return hooks;
+}
+}  // namespace ktqweb
 
 extern "C" {
 
@@ -122,11 +118,7 @@ EMSCRIPTEN_KEEPALIVE int ktq_boot() {
         eng::Log::Error("the game could not start: " + lastError);
         return 0;
     }
-#if KTQ_WEB_BOT
-    frame.AddSection({"bot", ktq::SectionSend::WhenChanged, [](ktq::FrameContext&) {
-                          return nlohmann::json{{"playing", bool(bot)}, {"outcome", botOutcome}};
-                      }});
-#endif
+    if (ktqweb::Hooks().booted) ktqweb::Hooks().booted();
     eng::Log::Info("engine booted");
     recorder.Begin(std::move(header));
     pageTrace = std::make_unique<ktq::Trace>(*session, [](const std::string& line) {
@@ -191,16 +183,7 @@ EMSCRIPTEN_KEEPALIVE void ktq_tick(double dtSeconds) {
     if (!session || !(dtSeconds > 0.0)) return;
     eng::World& w = session->world();
     w.MakeCurrent();
-#if KTQ_WEB_BOT
-    if (bot && bot->Step(w) != ktq::Bot::State::Playing) {
-        botOutcome = bot->state() == ktq::Bot::State::Done ? "done" : "failed: " + bot->failure();
-        botNotes.clear();
-        for (const std::string& n : bot->notes()) botNotes += n + "\n";
-        eng::Log::Info("bot: " + botOutcome);
-        bot.reset();
-        w.input.ReleaseAll();
-    }
-#endif
+    if (ktqweb::Hooks().beforeStep) ktqweb::Hooks().beforeStep(w);
     // Stepped by what the recorder keeps (whole microseconds), so that a replay
     // steps by the very same times.
     w.Step(recorder.Step(dtSeconds < kMaxStepSeconds ? dtSeconds : kMaxStepSeconds));
@@ -219,6 +202,13 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_frame() {
 EMSCRIPTEN_KEEPALIVE void ktq_frame_full() { frame.SendAllNext(); }
 
 EMSCRIPTEN_KEEPALIVE const float* ktq_meshes() { return frame.packedMeshes().data(); }
+
+// Where each value of a packed mesh starts (engine/render's PackedMeshLayout), as
+// JSON; the page checks its reading of ktq_meshes against it at boot.
+EMSCRIPTEN_KEEPALIVE const char* ktq_mesh_layout() {
+    static const std::string text = eng::PackedMeshLayoutJson().dump();
+    return text.c_str();
+}
 EMSCRIPTEN_KEEPALIVE int ktq_mesh_count() { return frame.meshCount(); }
 
 // The editor markers of the current scene, for the debug view:
@@ -232,14 +222,16 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_gizmos() {
                            {"a", Vec(g.a)},
                            {"b", Vec(g.b)},
                            {"color", {g.color.r, g.color.g, g.color.b, g.color.a}}});
-    replyText = out.dump();
-    return replyText.c_str();
+    static std::string text;
+    text = out.dump();
+    return text.c_str();
 }
 
 // A click or toggle of the widget at `path` (a screen element's path from the
 // snapshot). Answers 1 when the widget took it.
 EMSCRIPTEN_KEEPALIVE int ktq_click(const char* path) {
     if (!session || !path) return 0;
+    session->world().MakeCurrent();
     return Feed(ktq::ReplayOp::Click, path) ? 1 : 0;
 }
 
@@ -250,7 +242,7 @@ EMSCRIPTEN_KEEPALIVE int ktq_ad_close(double id, int watched) {
     ktq::ReplayEvent e{ktq::ReplayOp::AdClose};
     e.id = uint64_t(id);
     e.flag = watched != 0;
-    return Feed(e) ? 1 : 0;
+    return ktqweb::Feed(e) ? 1 : 0;
 }
 
 // The tab was hidden (1) or shown again (0): the platform's activity goes and comes.
@@ -261,79 +253,19 @@ EMSCRIPTEN_KEEPALIVE void ktq_set_background(int hidden) {
     }
     ktq::ReplayEvent e{ktq::ReplayOp::Background};
     e.flag = hidden != 0;
-    Feed(e);
+    ktqweb::Feed(e);
 }
 
 // Front-end settings kept with the progress: {"sensitivity", "invertY", "aimAssist"}.
 EMSCRIPTEN_KEEPALIVE const char* ktq_settings() {
-    replyText = ktq::PageSettings(session ? &session->store() : nullptr).dump();
-    return replyText.c_str();
+    static std::string text;
+    text = ktq::PageSettings(session ? &session->store() : nullptr).dump();
+    return text.c_str();
 }
 
 // Saves the settings given (any subset of the keys above); sensitivity is kept in 0.1..5.
 EMSCRIPTEN_KEEPALIVE void ktq_set_settings(const char* text) {
     if (session && text) Feed(ktq::ReplayOp::Settings, text);
-}
-
-// Test hook: the player bot takes over (on = 1) from the current screen until it has
-// cleared `levels` levels (it stops at the cleared screen), or lets go (on = 0).
-// Answers 0 when this build has no bot.
-EMSCRIPTEN_KEEPALIVE int ktq_bot(int on, int levels) {
-#if KTQ_WEB_BOT
-    if (!on) {
-        bot.reset();
-        Feed(ktq::ReplayOp::ReleaseAll);
-        return 1;
-    }
-    ktq::BotOptions o;
-    o.levels = levels > 0 ? levels : 1;
-    bot = std::make_unique<ktq::Bot>(o);
-    recorder.Stop("the built-in bot plays; its input is not recorded");
-    botOutcome.clear();
-    botNotes.clear();
-    return 1;
-#else
-    (void)on;
-    (void)levels;
-    return 0;
-#endif
-}
-
-// Test hook (browser tests only): sets the player's hit points to `hitPoints`,
-// then lets a hit of `damage` land as an enemy's would (nothing when 0), so a test
-// can bring up what low health brings up. Answers 0 without a live player.
-EMSCRIPTEN_KEEPALIVE int ktq_test_hurt_player(double hitPoints, double damage) {
-    if (!session || !std::isfinite(hitPoints) || !std::isfinite(damage) || damage < 0) return 0;
-    ktq::ReplayEvent e{ktq::ReplayOp::HurtPlayer};
-    e.value = float(hitPoints);
-    e.damage = float(damage);
-    return Feed(e) ? 1 : 0;
-}
-
-// Test hook (figures and browser tests): the enemies alive in the loaded scenes,
-// as JSON: [{"name", "position" [x, y, z] (the feet)}].
-EMSCRIPTEN_KEEPALIVE const char* ktq_test_enemies() {
-    nlohmann::json out = nlohmann::json::array();
-    if (session)
-        for (kit::Damageable* d : session->world().FindObjectsOfType<kit::Damageable>())
-            if (!d->dead && d->gameObject()->GetComponent<kit::EnemyAgent>()) {
-                eng::Vector3 p = d->transform()->position();
-                out.push_back({{"name", d->gameObject()->name}, {"position", {p.x, p.y, p.z}}});
-            }
-    replyText = out.dump();
-    return replyText.c_str();
-}
-
-// The bot's notes so far, one a line (empty without a bot).
-EMSCRIPTEN_KEEPALIVE const char* ktq_bot_notes() {
-    replyText = botNotes;
-#if KTQ_WEB_BOT
-    if (bot) {
-        replyText.clear();
-        for (const std::string& n : bot->notes()) replyText += n + "\n";
-    }
-#endif
-    return replyText.c_str();
 }
 
 // The play recorded since boot as a replay file (see tools/Replay.h): answers
@@ -344,7 +276,7 @@ EMSCRIPTEN_KEEPALIVE const unsigned char* ktq_replay_save() {
 }
 EMSCRIPTEN_KEEPALIVE int ktq_replay_size() { return int(replayBytes.size()); }
 // Frames recorded so far, and whether recording goes on (it stops when the
-// built-in bot takes over or the recording is full).
+// test build's bot takes over or the recording is full).
 EMSCRIPTEN_KEEPALIVE int ktq_replay_frames() { return int(recorder.Frames()); }
 EMSCRIPTEN_KEEPALIVE int ktq_replay_recording() { return recorder.recording() ? 1 : 0; }
 

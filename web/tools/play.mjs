@@ -1,5 +1,6 @@
 #!/usr/bin/env node
-// Runs a headless play in the browser module (ktq.js + ktq.wasm) under Node, as
+// Runs a headless play in the test build of the browser module (dist-test:
+// ktq.js + ktq.wasm) under Node, as
 // `ktq play` runs it natively: the same play code (tools/PlayRun.cpp) compiled
 // to wasm, on the designer files of an assets folder, so that the two traces can
 // be compared byte for byte. Node 20 needs --no-experimental-fetch for the
@@ -28,7 +29,7 @@ let scriptFile = '';
 let replayFile = '';
 let traceFile = '';
 let assetsDir = process.env.KTQ_ASSETS || path.join(REPO, 'assets');
-let distDir = process.env.KTQ_DIST || path.join(REPO, 'build', 'web', 'dist');
+let distDir = process.env.KTQ_DIST || path.join(REPO, 'build', 'web', 'dist-test');
 const argv = process.argv.slice(2);
 const whole = (v, name) => {
   if (!/^\d+$/.test(v || '')) usage(`${name} expects a whole number >= 0, got '${v ?? ''}'`);

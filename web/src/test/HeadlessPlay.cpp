@@ -1,10 +1,10 @@
-// Headless plays inside the browser module, for the Node runner
+// Headless plays inside the test build of the browser module, for the Node runner
 // (web/tools/play.mjs): the same play as `ktq play` (tools/PlayRun.cpp, the one
 // function both link), on the designer files handed over with ktq_asset_put,
 // with its output collected instead of printed. The page never calls this; it
 // boots its own session with ktq_boot.
 // Depends on tools/PlayRun.h, Replay.h, Script.h and the module's asset store
-// (web/src/main.cpp).
+// (web/src/Module.h).
 #include <emscripten/emscripten.h>
 
 #include <memory>
@@ -16,12 +16,8 @@
 #include "tools/PlayRun.h"
 #include "tools/Replay.h"
 #include "tools/Script.h"
+#include "web/src/Module.h"
 
-namespace ktq::web {
-// The files handed over before boot (web/src/main.cpp).
-std::shared_ptr<eng::MemorySource> PendingAssets();
-bool SessionBooted();
-}  // namespace ktq::web
 
 namespace {
 std::string playResult;
@@ -51,12 +47,12 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_play(const char* options, const unsigned ch
         serr = "ktq play: the options are not a JSON object\n";
         return finish(2);
     }
-    if (ktq::web::SessionBooted()) {
+    if (ktqweb::Session()) {
         serr = "ktq play: the page's game is running in this module\n";
         return finish(2);
     }
     ktq::PlayRunOptions run;
-    run.assets = ktq::web::PendingAssets();
+    run.assets = ktqweb::PendingAssets();
     std::string driver = o.value("driver", "bot");
     run.seed = o.value("seed", uint64_t(1));
     run.levels = o.value("levels", 1LL);
