@@ -351,8 +351,8 @@ bool DecodeReplay(const std::string& bytes, const std::string& name, Replay& out
         }
         r.header.store.emplace_back(std::move(key), std::move(v));
     }
-    // Each frame takes at least two bytes: the count cannot pass what is left.
-    uint64_t frames = rd.Var("frames", (body - rd.at()) / 2);
+    // Each frame takes at least a byte: the count cannot pass what is left.
+    uint64_t frames = rd.Var("frames", body - rd.at());
     r.frames.reserve(size_t(std::min<uint64_t>(frames, 1u << 20)));
     int64_t lastMicros = 0;
     for (uint64_t f = 0; rd.ok() && f < frames; ++f) {

@@ -63,6 +63,8 @@ enum class ReplayOp : uint8_t {
 };
 
 struct ReplayEvent {
+    ReplayEvent() = default;
+    ReplayEvent(ReplayOp o, std::string n = {}, float v = 0) : op(o), name(std::move(n)), value(v) {}
     ReplayOp op = ReplayOp::Axis;
     std::string name;  // axis, button, key, widget path or settings text
     float value = 0;   // Axis; HurtPlayer: the hit points set

@@ -247,6 +247,9 @@ TEST(Replay, TwoMinutesAtSixtyFramesWithTheMouseAlwaysMovingStayWellUnder100KB) 
         if (i % 30 == 0) f.events.push_back({i % 60 ? ktq::ReplayOp::ButtonUp : ktq::ReplayOp::ButtonDown, "Fire1"});
         r.frames.push_back(std::move(f));
     }
+    // Idle frames of the same step, as several game frames per page frame give,
+    // take one byte each.
+    for (int i = 0; i < 600; ++i) r.frames.push_back({16667, {}});
     std::string bytes = ktq::EncodeReplay(r);
     EXPECT_LT(bytes.size(), 80u * 1024);
     ktq::Replay back;
@@ -255,7 +258,8 @@ TEST(Replay, TwoMinutesAtSixtyFramesWithTheMouseAlwaysMovingStayWellUnder100KB) 
     ASSERT_EQ(back.frames.size(), r.frames.size());
     for (size_t i = 0; i < r.frames.size(); ++i) {
         ASSERT_EQ(back.frames[i].micros, r.frames[i].micros) << i;
-        for (size_t k = 0; k < 2; ++k) {
+        ASSERT_EQ(back.frames[i].events.size(), r.frames[i].events.size()) << i;
+        for (size_t k = 0; k < r.frames[i].events.size() && k < 2; ++k) {
             float a = back.frames[i].events[k].value, b = r.frames[i].events[k].value;
             ASSERT_EQ(std::memcmp(&a, &b, 4), 0) << "frame " << i << " axis " << k << ": " << a << " for " << b;
         }
