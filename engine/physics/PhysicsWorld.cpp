@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/FloatMath.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
@@ -150,6 +151,11 @@ struct PhysicsWorld::Impl {
         }
         nodes[size_t(idx)].box = box;
         if (end - begin <= kLeafSize) {
+            // nth_element leaves each side in an order of the standard library's
+            // own choosing (libstdc++ and libc++ differ): a leaf's entries go in
+            // registration order, so that queries visit them in the same order
+            // natively and in the browser.
+            std::sort(items.begin() + begin, items.begin() + end);
             nodes[size_t(idx)].first = begin;
             nodes[size_t(idx)].count = end - begin;
             for (int i = begin; i < end; ++i) entries[size_t(items[size_t(i)])].leaf = idx;
@@ -659,7 +665,7 @@ int PhysicsWorld::MoveCharacter(CharacterController& cc, const Vector3& motion, 
     Capsule cap{self.a - pos0, self.b - pos0, Mathf::Max(self.r, 1e-3f)};
     const float step = grounded ? Mathf::Max(cc.stepOffset, 0.0f) : 0.0f;
     const float skin = Mathf::Max(cc.skinWidth, 0.0f);
-    const float cosSlope = std::cos(Mathf::Clamp(cc.slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad) - 1e-4f;
+    const float cosSlope = fmath::Cos(Mathf::Clamp(cc.slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad) - 1e-4f;
 
     // Obstacles near the whole move.
     Aabb sweep = self.Bounds();

@@ -91,6 +91,11 @@ SaveStore& SaveStore::Current() {
 
 void SaveStore::SetCurrent(SaveStore* store) { currentStore = store; }
 
+std::optional<SaveValue> SaveStore::Peek(const std::string& key) {
+    if (auto it = unsaved.find(key); it != unsaved.end()) return it->second;
+    return backend->Read(key);
+}
+
 std::optional<SaveValue> SaveStore::ReadTyped(const std::string& key, SaveType type) {
     std::optional<SaveValue> value;
     if (!unsaved.empty()) {

@@ -117,6 +117,9 @@ public:
     bool HasKey(const std::string& key);
     // Every key that holds a value, sorted.
     std::vector<std::string> Keys();
+    // The value of a key with its type, whatever the type (a replay's copy of the
+    // store at boot); nothing when the key is absent.
+    std::optional<SaveValue> Peek(const std::string& key);
 
     // Observers of writes (the trace of a scripted run). The observer is called
     // after each save, once the backend has been asked to keep the value, whether

@@ -1,12 +1,15 @@
 // The enemy's damage component; see Damageable.h.
 #include "kits/shooter/Damageable.h"
 
+#include "engine/Observe.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
 #include "kits/shooter/BodyPart.h"
 #include "kits/shooter/EnemyAgent.h"
+#include "kits/shooter/Weapon.h"
+#include "kits/shooter/WeaponSet.h"
 
 namespace kit {
 
@@ -26,9 +29,14 @@ bool Damageable::HasBodyParts() const { return PartBelow(transform(), this); }
 
 void Damageable::ApplyDamage(float damage, const eng::Vector3& direction, const eng::Vector3& attackerPos,
                              bool byPlayer, bool isExplosion) {
+    const bool headShot = pendingHeadShot, slowMotion = pendingSlowMotion;
+    pendingHeadShot = pendingSlowMotion = false;
     if (dead) return;
     hitPoints -= damage;
     lastHitByPlayer = byPlayer;
+    lastHitExplosion = isExplosion;
+    killedByHeadShot = headShot;
+    killedInSlowMotion = slowMotion;
     lastHitDirection = direction;
     if (byPlayer)
         if (auto* agent = GetComponent<EnemyAgent>()) agent->Alert();
@@ -37,6 +45,20 @@ void Damageable::ApplyDamage(float damage, const eng::Vector3& direction, const 
 
 void Damageable::Die() {
     dead = true;
+    eng::Observe(eng::World::Current(), "enemyKilled", [this] {
+        std::string weapon;
+        if (lastHitByPlayer)
+            for (WeaponSet* set : eng::World::Current().FindObjectsOfType<WeaponSet>())
+                if (Weapon* w = set->CurrentWeapon()) {
+                    weapon = w->gameObject()->name;
+                    break;
+                }
+        return nlohmann::json{{"name", gameObject()->name},
+                              {"by", lastHitByPlayer ? "player" : lastHitExplosion ? "explosion" : "other"},
+                              {"weapon", weapon},
+                              {"headShot", killedByHeadShot},
+                              {"slowMotion", killedInSlowMotion}};
+    });
     // The enemy stops and no longer blocks the way; its body parts stay hittable until removal.
     if (auto* agent = GetComponent<EnemyAgent>()) agent->SetEnabled(false);
     if (auto* cc = GetComponent<eng::CharacterController>()) cc->SetEnabled(false);
