@@ -152,6 +152,8 @@ int RunPlayHeadless(const PlayRunOptions& p) {
         err("ktq play: the game could not start: " + error);
         return 1;
     }
+    if (std::string why = session->store().NotKeptReason(); !why.empty())
+        err("ktq play: progress of this run will not be kept: " + why);
     std::unique_ptr<Trace> trace;
     if (p.trace) trace = std::make_unique<Trace>(*session, p.trace);
 

@@ -13,13 +13,19 @@
 
 namespace kit {
 
-bool Damageable::HasBodyParts() const {
-    std::vector<BodyPart*> parts;
-    gameObject()->GetComponentsInChildren<BodyPart>(parts, true);
-    for (BodyPart* p : parts)
-        if (p->gameObject() != gameObject() && p->Character() == this) return true;
+namespace {
+// A body part of `d` on an object below `t` (inactive ones too), found without a list.
+bool PartBelow(const eng::Transform* t, const Damageable* d) {
+    for (eng::Transform* ch : t->Children()) {
+        for (auto& c : ch->gameObject()->Components())
+            if (auto* p = eng::ComponentCast<BodyPart>(c.get()); p && !c->Destroying() && p->Character() == d) return true;
+        if (PartBelow(ch, d)) return true;
+    }
     return false;
 }
+}  // namespace
+
+bool Damageable::HasBodyParts() const { return PartBelow(transform(), this); }
 
 void Damageable::ApplyDamage(float damage, const eng::Vector3& direction, const eng::Vector3& attackerPos,
                              bool byPlayer, bool isExplosion) {

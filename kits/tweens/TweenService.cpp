@@ -259,7 +259,10 @@ void TweenService::Advance(uint32_t index, double dt) {
     double u = (t - loops * d) / d;
     if (u < 0) u = 0;
     if (u > 1) u = 1;
-    Apply(s, int(std::fmod(loops, 2.0)), u);
+    // Odd or even loop (the loop count is a whole number, so halving it is exact);
+    // cheaper than fmod, with the same answer.
+    double half = loops * 0.5;
+    Apply(s, half != std::floor(half) ? 1 : 0, u);
 }
 
 void TweenService::Finish(uint32_t index) {
