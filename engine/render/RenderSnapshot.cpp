@@ -103,6 +103,8 @@ RenderFrame TakeRenderSnapshot(World& world) {
     return frame;
 }
 
+uint32_t RenderIdOf(World& world, Component* c) { return world.Service<RenderIds>().Of(c); }
+
 void PackRenderMeshes(const RenderFrame& frame, std::vector<float>& out) {
     out.clear();
     out.reserve(frame.meshes.size() * kPackedMeshFloats);

@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "kits/shooter/BodyPart.h"
 #include "kits/shooter/CameraRig.h"
+#include "kits/shooter/CharacterLook.h"
 #include "kits/shooter/Damageable.h"
 #include "kits/shooter/EnemyAgent.h"
 #include "kits/shooter/EnemyAttack.h"
@@ -32,6 +33,7 @@ void RegisterShooterComponents() {
     eng::ComponentRegistry::Add<EnemyAttack>("EnemyAttack");
     eng::ComponentRegistry::Add<EnemyAgent>("EnemyAgent");
     eng::ComponentRegistry::Add<WaypointGroup>("WaypointGroup");
+    eng::ComponentRegistry::Add<CharacterLook>("CharacterLook");
     RegisterWeaponRigComponents();
 }
 

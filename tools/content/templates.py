@@ -61,10 +61,23 @@ def weapon_model(w, name=None, id=None, active=None, position=(0, 0, 0), scale=1
 
 # ---------------------------------------------------------------- enemies
 
+# How the page draws each enemy (rig, colours, animation set); the drawn parts sit on
+# the body-part colliders below.
+LOOKS = {
+    "soldier": {"rig": "soldier", "animationSet": "infantry", "primary": "#4b5320", "secondary": "#a08a5a",
+                "tertiary": "#2e3424", "accent": "#ff4a3d", "stride": 0.7},
+    "heavy": {"rig": "heavy", "animationSet": "infantry", "primary": "#3a3f44", "secondary": "#2a2e33",
+              "tertiary": "#1f2226", "accent": "#e0b020", "stride": 0.75},
+    "plant": {"rig": "plant", "animationSet": "plant", "primary": "#7ac943", "secondary": "#c2185b",
+              "tertiary": "#f1ead2", "accent": "#c6ff4a", "stride": 0},
+}
+
+
 def soldier(id_, name, uniform, helmet, walk, run, inaccuracy, interval, scale=1.0):
     r = "#" + id_
     s = scale
     return obj(name, id=id_, layer=ENEMY_LAYER, comps=[
+        comp("CharacterLook", **LOOKS[id_]),
         comp("CharacterController", center=[0, 1 * s, 0], height=2 * s, radius=0.4 * s),
         comp("Damageable", hitPoints=100, removeBodyAfter=4, fallTime=0.6,
              onDeath=[call(r, "KTQ_NPC_AI", "NPCDie")]),
@@ -115,6 +128,7 @@ def plant():
              IgnoreTriggerColliders=True),
         comp("KTQ_EnemyMonsterPlant"),
         comp("KTQ_NPC_Body"),
+        comp("CharacterLook", **LOOKS["plant"]),
     ], children=[
         obj("Stem", position=[0, 0.6, 0], comps=[mesh("Cylinder", [0.3, 1.2, 0.3], "#2f6b2a")]),
         obj("Leaves", position=[0, 0.15, 0], comps=[mesh("Cylinder", [1.4, 0.1, 1.4], "#3f8f35")]),

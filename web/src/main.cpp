@@ -28,6 +28,7 @@
 #include "kits/screens/UiSnapshot.h"
 #include "kits/shooter/BodyPart.h"
 #include "kits/shooter/CameraRig.h"
+#include "kits/shooter/CharacterView.h"
 #include "kits/shooter/Damageable.h"
 #include "kits/shooter/EnemyAgent.h"
 #include "kits/shooter/PlayerCharacter.h"
@@ -221,7 +222,7 @@ void FitFullScreenBoxes(eng::World& w) {
 // a section left out. Events (sounds, toasts, shots) and the clock are in every
 // frame.
 struct FrameSections {
-    nlohmann::json scene, render, ui, gui, ads, listener, bot;
+    nlohmann::json scene, render, ui, gui, ads, listener, bot, characterBodies;
 };
 FrameSections sections;
 
@@ -384,6 +385,9 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_frame() {
     out.Always("shooter", shooter);
     out.Always("sounds", SoundsOfFrame(w));
     out.Always("toasts", ToastsOfFrame());
+    // The enemies drawn as animated rigs: their pose and state, and their bodies.
+    out.Always("characters", kit::CharacterFrameJson(w));
+    out.IfChanged(sections.characterBodies, "characterBodies", kit::CharacterBodiesJson(w));
     out.IfChanged(sections.scene, "scene", {{"name", scene.name}, {"buildIndex", scene.buildIndex}});
     out.IfChanged(sections.render, "render", eng::RenderSceneJson(render));
     out.IfChanged(sections.ui, "ui", kit::UiSnapshot(w, canvasSize));
