@@ -128,6 +128,13 @@ inline void CheckCharacterLook(const AssetsProject&, const RawDoc& d, const RawC
     known("animationSet", kit::CharacterLook::KnownAnimationSet, "\"infantry\", \"plant\"");
 }
 
+inline void CheckModelLook(const AssetsProject&, const RawDoc& d, const RawComponent& c, RuleReport& r) {
+    const auto* v = c.Field("model");
+    if (v && (!v->is_string() || !kit::ModelLook::KnownModel(v->get<std::string>())))
+        r.Fault(d.file, c.FieldPointer("model"),
+                "expected one of \"pistol\", \"smg\", \"rifle\", \"shotgun\", \"sniper\", found " + v->dump());
+}
+
 inline const std::vector<ComponentCheck>& ComponentChecks() {
     static const std::vector<ComponentCheck> table = {
         {"KTQ_CustomWeaponPickUp",
@@ -142,6 +149,7 @@ inline const std::vector<ComponentCheck>& ComponentChecks() {
         {"KTQ_DataContainerFromMenu", CheckContainer},
         {"KTQ_WayPointRegistery", CheckPatrolRoute},
         {"CharacterLook", CheckCharacterLook},
+        {"ModelLook", CheckModelLook},
     };
     return table;
 }

@@ -43,4 +43,21 @@ public:
     }
 };
 
+// A weapon shown as the page's own model (the shop's showcase, a pickup, the gun in
+// hand) instead of the object's plain meshes: `model` names one of the shop's
+// silhouettes. Designer data; the game logic never reads it.
+class ModelLook : public eng::Component {
+public:
+    static constexpr const char* kModels[] = {"pistol", "smg", "rifle", "shotgun", "sniper"};
+    std::string model = "rifle";
+    float scale = 1;  // the model's size against the hand-held one
+
+    static bool KnownModel(const std::string& name);
+
+    static void Describe(eng::Fields<ModelLook>& f) {
+        f.Add("model", &ModelLook::model);
+        f.Add("scale", &ModelLook::scale);
+    }
+};
+
 }  // namespace kit

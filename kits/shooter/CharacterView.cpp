@@ -54,6 +54,33 @@ bool CharacterLook::KnownAnimationSet(const std::string& name) {
     return false;
 }
 
+bool ModelLook::KnownModel(const std::string& name) {
+    for (const char* m : kModels)
+        if (name == m) return true;
+    return false;
+}
+
+nlohmann::json ModelsJson(eng::World& world) {
+    nlohmann::json out = nlohmann::json::array();
+    for (ModelLook* look : world.FindObjectsOfType<ModelLook>()) {
+        if (!look->Enabled()) continue;
+        eng::Transform* t = look->transform();
+        eng::Vector3 p = t->position();
+        eng::Quaternion q = t->rotation();
+        nlohmann::json hide = nlohmann::json::array();
+        std::vector<eng::MeshRenderer*> meshes;
+        look->gameObject()->GetComponentsInChildren(meshes, true);
+        for (eng::MeshRenderer* m : meshes) hide.push_back(eng::RenderIdOf(world, m));
+        out.push_back({{"id", eng::RenderIdOf(world, look)},
+                       {"model", look->model},
+                       {"p", Vec(p)},
+                       {"q", {q.x, q.y, q.z, q.w}},
+                       {"scale", look->scale * t->lossyScale().x},
+                       {"hide", hide}});
+    }
+    return out;
+}
+
 nlohmann::json CharacterFrameJson(eng::World& world) {
     nlohmann::json list = nlohmann::json::array();
     for (CharacterLook* look : Looks(world)) {

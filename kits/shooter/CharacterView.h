@@ -27,4 +27,8 @@ nlohmann::json CharacterFrameJson(eng::World& world);
 //  root's frame), "size" [x,y,z]}]}]: changes only when characters come and go.
 nlohmann::json CharacterBodiesJson(eng::World& world);
 
+// [{"id", "model", "p" [x,y,z], "q" [x,y,z,w], "scale", "hide" [render ids]}]: the
+// weapon models drawn by the page (ModelLook), active in the hierarchy.
+nlohmann::json ModelsJson(eng::World& world);
+
 }  // namespace kit

@@ -49,10 +49,11 @@ def shop_asset(w):
 
 
 def weapon_model(w, name=None, id=None, active=None, position=(0, 0, 0), scale=1.0):
-    """The display shape of a weapon: a body and a barrel."""
+    """The display shape of a weapon: a body and a barrel (the page draws the
+    weapon's own model in their place)."""
     sx, sy, sz = (v * scale for v in w["size"])
     return obj(name or w["name"], id=id, active=active, position=list(position), comps=[
-        mesh("Box", [sx, sy, sz * 0.55], w["color"])], children=[
+        mesh("Box", [sx, sy, sz * 0.55], w["color"]), comp("ModelLook", model=w["key"], scale=scale)], children=[
         obj("Barrel", position=[0, sy * 0.2, sz * 0.45], comps=[mesh("Cylinder", [sx * 0.45, sz * 0.5, sx * 0.45],
                                                                        "#15171a")], rotation=[90, 0, 0]),
         obj("Grip", position=[0, -sy * 0.6, -sz * 0.1], comps=[mesh("Box", [sx * 0.8, sy * 0.9, sx * 1.2],

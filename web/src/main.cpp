@@ -388,6 +388,7 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_frame() {
     // The enemies drawn as animated rigs: their pose and state, and their bodies.
     out.Always("characters", kit::CharacterFrameJson(w));
     out.IfChanged(sections.characterBodies, "characterBodies", kit::CharacterBodiesJson(w));
+    out.Always("models", kit::ModelsJson(w));
     out.IfChanged(sections.scene, "scene", {{"name", scene.name}, {"buildIndex", scene.buildIndex}});
     out.IfChanged(sections.render, "render", eng::RenderSceneJson(render));
     out.IfChanged(sections.ui, "ui", kit::UiSnapshot(w, canvasSize));
