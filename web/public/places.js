@@ -7,7 +7,7 @@ import * as THREE from 'three';
 const PLACES = {
   warehouse: {
     skyTop: 0x2a3140, skyBottom: 0x6b7078, fog: 0x4a5058, fogNear: 14, fogFar: 70,
-    hemiSky: 0x7d93b5, hemiGround: 0x4d4030, hemi: 0.9, key: 0xffc27a, keyBoost: 1.6, exposure: 1.05,
+    hemiSky: 0x9fb0cc, hemiGround: 0x5d5448, hemi: 1.25, key: 0xffd9a8, keyBoost: 1.8, exposure: 1.3,
     floor: 'concrete', wall: 'corrugated', roof: 'corrugated', block: 'metal', crate: 'planks', round: 'metal',
     ball: 'plain', ambientSound: 'warehouse',
   },
@@ -19,7 +19,7 @@ const PLACES = {
   },
   canyonoutpost: {
     skyTop: 0x2a3d66, skyBottom: 0xf4a261, fog: 0xd08a5a, fogNear: 25, fogFar: 120,
-    hemiSky: 0xf4a261, hemiGround: 0x5a3820, hemi: 0.8, key: 0xffc890, keyBoost: 1.6, exposure: 1.05,
+    hemiSky: 0xc9b8b0, hemiGround: 0x4a3a30, hemi: 0.8, key: 0xfff0e0, keyBoost: 1.3, exposure: 0.95,
     floor: 'sand', wall: 'rock', roof: 'planks', block: 'planks', crate: 'planks', round: 'canvas',
     ball: 'rock', ambientSound: 'canyon',
   },

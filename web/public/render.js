@@ -365,7 +365,7 @@ export class WorldView {
       const b = batches.batch(shape, surface, alpha, floats[at + 23] > 0.5);
       engineToThreeMatrix(floats, at + 2, this.matrix);
       colour.setRGB(floats[at + 18], floats[at + 19], floats[at + 20], THREE.SRGBColorSpace);
-      if (surface === 'glow') colour.multiplyScalar(1 + emission * 2.5);
+      if (surface === 'glow') colour.multiplyScalar(1 + emission * 0.8);
       batches.add(b, this.matrix, colour.r, colour.g, colour.b);
     }
     batches.end();
@@ -479,7 +479,7 @@ export class WorldView {
       let mesh = this.sprites.get(s.id);
       if (!mesh || mesh.userData.sprite !== s.sprite) {
         if (mesh) this.dropSprite(s.id, mesh);
-        const material = new THREE.MeshBasicMaterial({ transparent: true, side: THREE.DoubleSide, map: this.texture(s.sprite), fog: false });
+        const material = new THREE.MeshBasicMaterial({ transparent: true, side: THREE.DoubleSide, map: this.texture(s.sprite), fog: false, toneMapped: false });
         mesh = new THREE.Mesh(this.spriteGeometry, material);
         mesh.matrixAutoUpdate = false;
         mesh.userData.sprite = s.sprite;

@@ -12,6 +12,7 @@ import { mergeGeometries } from 'three/addons/utils/BufferGeometryUtils.js';
 const METAL = [0.17, 0.18, 0.21];
 const DARK = [0.08, 0.085, 0.1];
 const WOOD = [0.42, 0.27, 0.15];
+const shade = (c, k) => [c[0] * k, c[1] * k, c[2] * k];
 
 // Which model a weapon name shows.
 export function weaponKind(name) {
@@ -45,7 +46,8 @@ const tube = (l, r, len, c, at, seg = 10) => part(l, new THREE.CylinderGeometry(
 const BUILDERS = {
   pistol(l, a) {
     box(l, 0.035, 0.04, 0.2, METAL, [0, 0.05, -0.06]);
-    box(l, 0.032, 0.025, 0.17, a, [0, 0.082, -0.055]);
+    box(l, 0.036, 0.025, 0.19, shade(METAL, 1.5), [0, 0.082, -0.055]);
+    box(l, 0.037, 0.008, 0.05, a, [0, 0.07, 0.01]);
     box(l, 0.03, 0.11, 0.045, DARK, [0, -0.01, 0.01], [0.25, 0, 0]);
     tube(l, 0.009, 0.03, DARK, [0, 0.055, -0.175]);
     box(l, 0.006, 0.012, 0.006, a, [0, 0.1, -0.14]);
@@ -163,7 +165,7 @@ export class HandWeapon {
     this.holder.add(flash);
     this.flash = flash;
     // Casings ejected to the right, in the hand view.
-    this.casingGeometry = new THREE.CylinderGeometry(0.006, 0.006, 0.025, 6).rotateZ(Math.PI / 2);
+    this.casingGeometry = new THREE.CylinderGeometry(0.004, 0.004, 0.016, 6).rotateZ(Math.PI / 2);
     this.casingMaterial = new THREE.MeshStandardMaterial({ color: 0xc9a040, metalness: 0.8, roughness: 0.3 });
     this.casings = new THREE.InstancedMesh(this.casingGeometry, this.casingMaterial, 16);
     this.casings.count = 0;
@@ -191,7 +193,7 @@ export class HandWeapon {
     this.camera.fov = aspect < 1 ? 62 : 50;
     this.camera.updateProjectionMatrix();
     // Bottom right, a little nearer the middle on a narrow view.
-    this.base = aspect < 1 ? new THREE.Vector3(0.12, -0.2, -0.42) : new THREE.Vector3(0.2, -0.19, -0.45);
+    this.base = aspect < 1 ? new THREE.Vector3(0.1, -0.17, -0.5) : new THREE.Vector3(0.19, -0.17, -0.58);
   }
 
   // The weapon of the frame (shooter.weapon), the player's speed, the view's turn
@@ -207,7 +209,7 @@ export class HandWeapon {
       this.flash.visible = false;
       return;
     }
-    const base = this.base || new THREE.Vector3(0.2, -0.19, -0.45);
+    const base = this.base || new THREE.Vector3(0.19, -0.17, -0.58);
     // Sway against the turn of the view, a slow idle drift, a bob from the steps.
     const e = new THREE.Euler().setFromQuaternion(viewQuaternion, 'YXZ');
     if (this.lastYaw !== null) {
@@ -251,7 +253,7 @@ export class HandWeapon {
     }
     const h = this.holder;
     h.position.set(base.x + this.sway.x + bobX, base.y + this.sway.y + bobY + idle - lower, base.z + this.kick * 0.045);
-    h.rotation.set(this.kick * 0.09 - tilt * 0.4, this.sway.x * 2, roll + bobX * 1.5);
+    h.rotation.set(this.kick * 0.09 - tilt * 0.4, 0.06 + this.sway.x * 2, roll + bobX * 1.5);
     const muzzle = MUZZLES[kind];
     const flashing = now < this.flashUntil;
     this.flash.visible = flashing;
