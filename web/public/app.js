@@ -287,6 +287,7 @@ class Game {
     const t4 = performance.now();
     this.screens.update(frame, fresh);
     this.audio.update(frame.listener, frame.sounds);
+    if (this.audio.updateWorld) this.audio.updateWorld(frame, this.view.takeCues ? this.view.takeCues() : []);
     const playing = this.playing();
     this.input.setTouchVisible(playing);
     document.body.classList.toggle('playing', playing);
@@ -360,6 +361,8 @@ async function main() {
     // Test only: the drawn characters' kind and a limb's rotation; draw calls.
     poses: () => (view.characters ? view.characters.poses() : []),
     drawFigures: () => (view.drawFigures ? view.drawFigures() : null),
+    layers: (o) => view.setLayers && view.setLayers(o),
+    characterRects: () => (view.characterScreenRects ? view.characterScreenRects() : []),
     // Game frames per page frame, 1..16 (tests fast-forward the bot's play).
     speed: (n) => { game.speed = Math.max(1, Math.min(16, Math.round(Number(n) || 1))); },
   };

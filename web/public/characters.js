@@ -403,6 +403,7 @@ export class CharacterLayer {
           this.rigs.set(key, rig);
         }
         ch = new Character(rig, this.material, body);
+        ch.mesh.visible = this.visible !== false;
         this.drawn.set(c.id, ch);
         this.scene.add(ch.mesh);
       }

@@ -214,6 +214,7 @@ export class WorldView {
     this.lastPlayer = null;
     this.playerSpeed = 0;
     this.characterFrame = null;
+    this.cues = []; // this frame's hit confirms for the sounds
     this.tmpV = new THREE.Vector3();
     this.tmpW = new THREE.Vector3();
     this.quality = new QualityChooser((tier) => this.applyTier(tier));
@@ -252,6 +253,7 @@ export class WorldView {
       hand.clear = false;
       hand.clearDepth = true;
       c.addPass(hand);
+      this.handPass = hand;
       this.bloom = new UnrealBloomPass(new THREE.Vector2(256, 256), 0.35, 0.4, 0.9);
       c.addPass(this.bloom);
       c.addPass(new OutputPass());
@@ -560,8 +562,17 @@ export class WorldView {
       else kind = this.characters.headNear(to, 0.08) ? 'head' : 'enemy';
     } else if (s.hit) kind = 'wall';
     this.effects.shot(from, to, dir, kind, s.byPlayer, now);
+    if (kind === 'enemy') this.cues.push('hit');
+    if (kind === 'head') this.cues.push('head');
     if (!s.byPlayer) this.effects.glow.emit({ p: from.clone().addScaledVector(dir, 0.6), v: new THREE.Vector3(), born: now, life: 0.06,
       gravity: 0, drag: 0, c: [1, 0.7, 0.3], a: 1, s0: 0.35, s1: 0.5 });
+  }
+
+  // The hit confirms since the last call ('hit', 'head').
+  takeCues() {
+    const c = this.cues;
+    this.cues = [];
+    return c;
   }
 
   // Editor markers (spawn points, routes) for the debug view: [{kind, a, b, color}].
@@ -592,6 +603,38 @@ export class WorldView {
     }
   }
 
+  // Test hook: shows or hides the characters and the weapon in hand.
+  setLayers({ characters = true, hand = true } = {}) {
+    for (const ch of this.characters.drawn.values()) ch.mesh.visible = characters;
+    this.characters.visible = characters;
+    this.hand.hidden = !hand;
+  }
+
+  // Test hook: the screen rectangles (CSS pixels) of the standing characters in
+  // front of the camera, nearest first: {id, kind, x0, y0, x1, y1, distance}.
+  characterScreenRects() {
+    const out = [];
+    const w = this.size.w, h = this.size.h;
+    const v = new THREE.Vector3();
+    for (const [id, ch] of this.characters.drawn) {
+      if (ch.deadAt !== null) continue;
+      const base = ch.mesh.position;
+      const d = base.distanceTo(this.camera.position);
+      const xs = [], ys = [];
+      for (const [dx, dy] of [[-0.3, 0.1], [0.3, 0.1], [-0.3, 1.7], [0.3, 1.7]]) {
+        v.set(base.x, base.y + dy, base.z);
+        v.x += dx * Math.cos(this.camera.rotation.y);
+        v.z -= dx * Math.sin(this.camera.rotation.y);
+        v.project(this.camera);
+        if (v.z > 1 || v.z < -1) return out;
+        xs.push((v.x * 0.5 + 0.5) * w);
+        ys.push((-v.y * 0.5 + 0.5) * h);
+      }
+      out.push({ id, kind: ch.kind, x0: Math.min(...xs), x1: Math.max(...xs), y0: Math.min(...ys), y1: Math.max(...ys), distance: d });
+    }
+    return out.sort((a, b) => a.distance - b.distance);
+  }
+
   // Draw calls, distinct materials and animated characters of the last frame
   // (the figures the page reports).
   drawFigures() {
@@ -619,11 +662,12 @@ export class WorldView {
     info.reset();
     if (this.composer && this.viewCamera === this.camera) {
       this.worldPass.camera = this.viewCamera;
+      this.handPass.enabled = this.hand.visible && !this.hand.hidden;
       this.composer.render();
     } else {
       r.clear();
       r.render(this.scene, this.viewCamera);
-      if (this.hand.visible && this.viewCamera === this.camera) {
+      if (this.hand.visible && !this.hand.hidden && this.viewCamera === this.camera) {
         r.clearDepth();
         r.render(this.hand.scene, this.hand.camera);
       }

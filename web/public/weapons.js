@@ -8,6 +8,7 @@
 // BufferGeometryUtils (three's addons).
 import * as THREE from 'three';
 import { mergeGeometries } from 'three/addons/utils/BufferGeometryUtils.js';
+import { viewFieldOfView } from './frame.js';
 
 const METAL = [0.17, 0.18, 0.21];
 const DARK = [0.08, 0.085, 0.1];
@@ -159,7 +160,7 @@ export class HandWeapon {
       this.holder.add(m);
       this.meshes[kind] = m;
     }
-    const flash = new THREE.Mesh(new THREE.PlaneGeometry(0.22, 0.22), new THREE.MeshBasicMaterial({
+    const flash = new THREE.Mesh(new THREE.PlaneGeometry(0.13, 0.13), new THREE.MeshBasicMaterial({
       map: flashTexture(), transparent: true, blending: THREE.AdditiveBlending, depthWrite: false, toneMapped: false }));
     flash.visible = false;
     this.holder.add(flash);
@@ -189,11 +190,12 @@ export class HandWeapon {
 
   resize(aspect) {
     this.camera.aspect = aspect;
-    // Narrower lens than the world's, wider on a portrait phone so the gun stays in view.
-    this.camera.fov = aspect < 1 ? 62 : 50;
+    // Narrower lens than the world's; on a portrait phone widened like the world's
+    // (the same horizontal field), so the gun keeps its size against the view.
+    this.camera.fov = viewFieldOfView(50, aspect, 100);
     this.camera.updateProjectionMatrix();
     // Bottom right, a little nearer the middle on a narrow view.
-    this.base = aspect < 1 ? new THREE.Vector3(0.1, -0.17, -0.5) : new THREE.Vector3(0.19, -0.17, -0.58);
+    this.base = aspect < 1 ? new THREE.Vector3(0.08, -0.16, -0.55) : new THREE.Vector3(0.19, -0.17, -0.58);
   }
 
   // The weapon of the frame (shooter.weapon), the player's speed, the view's turn
