@@ -14,7 +14,7 @@
 // "click", "toggle", "aim" and the expectations take "within": seconds, how long
 // to keep trying before the step fails (default 0: now). A failing step stops
 // the run with a message naming the step's number and its JSON.
-// Depends on core/GameSession.h, the engine's input and UI query, kits/screens.
+// Depends on app/GameSession.h, the engine's input and UI query, kits/screens.
 #pragma once
 #include <functional>
 #include <string>
@@ -22,9 +22,20 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameSession.h"
+#include "app/GameSession.h"
 
 namespace ktq {
+
+// A script is read only up to the size the data loader takes for a document.
+constexpr size_t kMaxScriptBytes = size_t(16) << 20;
+// Game seconds a script may ask for: one step's wait or "within", and all its
+// waits and frames together, at most what a bot run may take for a level.
+constexpr double kMaxScriptSeconds = 1800;
+
+// Reads a script file of at most kMaxScriptBytes. False with `error` naming the
+// file and what is wrong (missing, a folder, too large, unreadable); a device such
+// as /dev/zero is refused once the cap is read, never read whole.
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
 
 struct ScriptStep {
     int number = 0;  // 1-based, for messages

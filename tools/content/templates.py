@@ -78,7 +78,6 @@ def soldier(id_, name, uniform, helmet, walk, run, inaccuracy, interval, scale=1
     r = "#" + id_
     s = scale
     return obj(name, id=id_, layer=ENEMY_LAYER, comps=[
-        comp("CharacterLook", **LOOKS[id_]),
         comp("CharacterController", center=[0, 1 * s, 0], height=2 * s, radius=0.4 * s),
         comp("Damageable", hitPoints=100, removeBodyAfter=4, fallTime=0.6,
              onDeath=[call(r, "KTQ_NPC_AI", "NPCDie")]),
@@ -91,6 +90,7 @@ def soldier(id_, name, uniform, helmet, walk, run, inaccuracy, interval, scale=1
              IgnoreTriggerColliders=True),
         comp("KTQ_NPC_Body"),
         comp("KTQ_NPC_RagdollSetter", MaxamoRig=r + "/Model"),
+        comp("CharacterLook", **LOOKS[id_]),
     ], children=[
         obj("Model", children=[
             obj("Legs", position=[0, 0.45 * s, 0], comps=[mesh("Box", [0.45 * s, 0.9 * s, 0.3 * s], "#2a2a2a")]),
@@ -123,7 +123,10 @@ def plant():
              fireSound="sounds/plant_spit.wav"),
         comp("EnemyAgent", walkSpeed=0, runSpeed=0, turnSpeed=120, eyeHeight=1.4, senseInterval=0.3),
         comp("KTQ_NPC_AI"),
-        comp("Animator", controller="plant"),
+        # The bite lasts 0.9 s; at its end the plant lowers its "Attack" flag, and its
+        # attack routine raises it again 1 or 2 s later.
+        comp("Animator", controller="plant", clips=[
+            {"name": "Attack", "parameter": "Attack", "length": 0.9, "endMessage": "DisableAttack"}]),
         # Wakes when the player comes near; its attack animation then cycles.
         comp("RangeSensor", SensorRange=9, DetectsOnLayers=1 << 11, PulseMode=1, PulseInterval=0.3,
              IgnoreTriggerColliders=True),

@@ -40,8 +40,9 @@ export class QualityChooser {
   constructor(onChange) {
     this.onChange = onChange;
     this.setting = stored();
-    // Auto starts in the middle and settles within the first seconds.
-    this.tier = this.setting === 'auto' ? 'medium' : this.setting;
+    // Auto starts low (the first frames come soonest) and settles within the
+    // first seconds of play.
+    this.tier = this.setting === 'auto' ? 'low' : this.setting;
     this.samples = [];
     this.settled = false;
     this.steppedDown = false;
@@ -63,7 +64,7 @@ export class QualityChooser {
     this.samples = [];
     this.settled = false;
     this.steppedDown = false;
-    this.apply(setting === 'auto' ? 'medium' : setting);
+    this.apply(setting === 'auto' ? 'low' : setting);
     return true;
   }
 

@@ -1,8 +1,9 @@
 // See RegisterGame.h. Each layer registers its own types; this lists the layers.
-#include "core/RegisterGame.h"
+#include "app/RegisterGame.h"
 
 #include <mutex>
 
+#include "ads/RegisterAds.h"
 #include "core/RegisterCore.h"
 #include "gameplay/RegisterBehaviours.h"
 #include "gameplay/RegisterGameplay.h"
@@ -22,6 +23,7 @@ void RegisterGameTypes() {
         kit::RegisterShooterComponents();
         RegisterCoreComponents();
         RegisterCoreAssets();
+        RegisterAdsComponents();
         RegisterHudComponents();
         RegisterMenuComponents();
         RegisterMenuAssets();
