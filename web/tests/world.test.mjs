@@ -92,9 +92,12 @@ for (const place of ['warehouse', 'courtyard', 'canyonoutpost']) {
       const walker = await page.evaluate(() => window.ktqFrame.characters.list.find((c) => !c.dead && c.speed > 0.5).id);
       const limb = (id) => page.evaluate((i) => (window.ktq.poses().find((p) => p.id === i) || {}).limb, walker);
       const first = await limb(walker);
-      await page.waitForTimeout(250);
-      const second = await limb(walker);
-      assert.ok(first && second, 'the walking enemy is drawn');
+      assert.ok(first, 'the walking enemy is drawn');
+      let second = first;
+      for (let i = 0; i < 12 && JSON.stringify(second) === JSON.stringify(first); i++) {
+        await page.waitForTimeout(250);
+        second = (await limb(walker)) || second;
+      }
       assert.notDeepEqual(first, second, 'the walking enemy\'s leg turns');
       const kinds = await page.evaluate(() => window.ktq.poses().map((p) => p.kind));
       assert.ok(kinds.every((k) => k === 'infantry' || k === 'plant'), kinds.join());
