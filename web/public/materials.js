@@ -65,13 +65,10 @@ const PATTERNS = {
 };
 
 const textures = new Map();
+const pending = []; // [kind, canvas, texture] still to be drawn
 
-export function surfaceTexture(kind) {
-  let t = textures.get(kind);
-  if (t) return t;
+function drawPattern(kind, canvas, texture) {
   const f = PATTERNS[kind] || PATTERNS.plain;
-  const canvas = document.createElement('canvas');
-  canvas.width = canvas.height = SIZE;
   const ctx = canvas.getContext('2d');
   const img = ctx.createImageData(SIZE, SIZE);
   for (let y = 0; y < SIZE; y++) {
@@ -83,6 +80,20 @@ export function surfaceTexture(kind) {
     }
   }
   ctx.putImageData(img, 0, 0);
+  texture.needsUpdate = true;
+}
+
+// The detail texture of a surface. It starts an even grey and gets its pattern
+// from pumpTextures, one or two a frame after the first frames are drawn, so the
+// page shows its first frame without waiting for the patterns.
+export function surfaceTexture(kind) {
+  let t = textures.get(kind);
+  if (t) return t;
+  const canvas = document.createElement('canvas');
+  canvas.width = canvas.height = SIZE;
+  const ctx = canvas.getContext('2d');
+  ctx.fillStyle = 'rgb(222,222,222)';
+  ctx.fillRect(0, 0, SIZE, SIZE);
   t = new THREE.CanvasTexture(canvas);
   t.wrapS = t.wrapT = THREE.RepeatWrapping;
   t.colorSpace = THREE.NoColorSpace;
@@ -90,7 +101,15 @@ export function surfaceTexture(kind) {
   t.minFilter = THREE.LinearMipmapLinearFilter;
   t.anisotropy = 4;
   textures.set(kind, t);
+  pending.push([kind, canvas, t]);
   return t;
+}
+
+// Draws waiting patterns for at most about `budgetMs`; answers how many wait.
+export function pumpTextures(budgetMs = 8) {
+  const start = performance.now();
+  while (pending.length && performance.now() - start < budgetMs) drawPattern(...pending.shift());
+  return pending.length;
 }
 
 // Metres per texture repeat, roughness and metalness of each surface.

@@ -17,7 +17,7 @@ import { engineToThreeMatrix, engineToThreePosition, engineToThreeQuaternion, vi
 import { CharacterLayer } from './characters.js';
 import { HandWeapon, weaponGeometry, weaponMaterial } from './weapons.js';
 import { ShotEffects } from './effects.js';
-import { surfaceMaterial } from './materials.js';
+import { pumpTextures, surfaceMaterial } from './materials.js';
 import { makeSky, placeKey, placeOf, surfaceFor } from './places.js';
 import { QUALITY_SETTINGS, QualityChooser } from './quality.js';
 
@@ -215,6 +215,7 @@ export class WorldView {
     this.playerSpeed = 0;
     this.characterFrame = null;
     this.cues = []; // this frame's hit confirms for the sounds
+    this.framesDrawn = 0;
     this.tmpV = new THREE.Vector3();
     this.tmpW = new THREE.Vector3();
     this.quality = new QualityChooser((tier) => this.applyTier(tier));
@@ -673,5 +674,7 @@ export class WorldView {
       }
     }
     this.lastCalls = info.render.calls;
+    // The surfaces' patterns are drawn after the first frames, a little at a time.
+    if (++this.framesDrawn > 2) pumpTextures(6);
   }
 }

@@ -113,7 +113,8 @@ export function weaponGeometry(kind) {
 }
 
 export function weaponMaterial() {
-  return new THREE.MeshStandardMaterial({ vertexColors: true, roughness: 0.42, metalness: 0.55 });
+  // Little metalness: there is no environment map for metal to mirror.
+  return new THREE.MeshStandardMaterial({ vertexColors: true, roughness: 0.5, metalness: 0.25 });
 }
 
 // A four-pointed star for muzzle flashes, drawn once on a canvas.
