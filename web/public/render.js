@@ -21,7 +21,9 @@ import { pumpTextures, surfaceMaterial } from './materials.js';
 import { makeSky, placeKey, placeOf, surfaceFor } from './places.js';
 import { QUALITY_SETTINGS, QualityChooser } from './quality.js';
 
-export const PACKED_MESH_FLOATS = 24;
+import { MESH_LAYOUT as L, PACKED_MESH_FLOATS } from './meshlayout.js';
+
+export { PACKED_MESH_FLOATS };
 // Most pixels the 3D view renders (a 4K screen draws at about 1080p).
 const MAX_RENDER_PIXELS = 1920 * 1080;
 
@@ -350,24 +352,24 @@ export class WorldView {
     batches.begin();
     for (let i = 0; i < count; i++) {
       const at = i * PACKED_MESH_FLOATS;
-      const id = floats[at];
+      const id = floats[at + L.id];
       if (hidden.has(id) || models.has(id)) continue;
-      const a = floats[at + 21];
+      const a = floats[at + L.color + 3];
       if (a <= 0.001) continue;
-      const shape = Math.min(4, Math.max(0, floats[at + 1] | 0));
-      const emission = floats[at + 22];
+      const shape = Math.min(4, Math.max(0, floats[at + L.shape] | 0));
+      const emission = floats[at + L.emission];
       let surface = this.surfaces.get(id);
       if (surface === undefined) {
-        const sx = Math.hypot(floats[at + 2], floats[at + 3], floats[at + 4]);
-        const sy = Math.hypot(floats[at + 6], floats[at + 7], floats[at + 8]);
-        const sz = Math.hypot(floats[at + 10], floats[at + 11], floats[at + 12]);
-        surface = surfaceFor(this.place, shape, sx, sy, sz, floats[at + 15], floats[at + 18], floats[at + 19], floats[at + 20], emission);
+        const sx = Math.hypot(floats[at + L.matrix], floats[at + L.matrix + 1], floats[at + L.matrix + 2]);
+        const sy = Math.hypot(floats[at + L.matrix + 4], floats[at + L.matrix + 5], floats[at + L.matrix + 6]);
+        const sz = Math.hypot(floats[at + L.matrix + 8], floats[at + L.matrix + 9], floats[at + L.matrix + 10]);
+        surface = surfaceFor(this.place, shape, sx, sy, sz, floats[at + L.matrix + 13], floats[at + L.color], floats[at + L.color + 1], floats[at + L.color + 2], emission);
         this.surfaces.set(id, surface);
       }
       const alpha = a >= 0.999 ? 1 : Math.round(a * 20) / 20;
-      const b = batches.batch(shape, surface, alpha, floats[at + 23] > 0.5);
-      engineToThreeMatrix(floats, at + 2, this.matrix);
-      colour.setRGB(floats[at + 18], floats[at + 19], floats[at + 20], THREE.SRGBColorSpace);
+      const b = batches.batch(shape, surface, alpha, floats[at + L.castShadows] > 0.5);
+      engineToThreeMatrix(floats, at + L.matrix, this.matrix);
+      colour.setRGB(floats[at + L.color], floats[at + L.color + 1], floats[at + L.color + 2], THREE.SRGBColorSpace);
       if (surface === 'glow') colour.multiplyScalar(1 + emission * 0.8);
       batches.add(b, this.matrix, colour.r, colour.g, colour.b);
     }
