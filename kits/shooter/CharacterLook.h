@@ -29,8 +29,17 @@ public:
     eng::Color accent = eng::Color(1, 0.29f, 0.24f, 1);
     float stride = 0.7f;  // metres per step of the walk cycle
 
-    static bool KnownRig(const std::string& name);
-    static bool KnownAnimationSet(const std::string& name);
+    // Inline: the validator's rules use them in programs that do not link the kits.
+    static bool KnownRig(const std::string& name) {
+        for (const char* r : kRigs)
+            if (name == r) return true;
+        return false;
+    }
+    static bool KnownAnimationSet(const std::string& name) {
+        for (const char* a : kAnimationSets)
+            if (name == a) return true;
+        return false;
+    }
 
     static void Describe(eng::Fields<CharacterLook>& f) {
         f.Add("rig", &CharacterLook::rig);
@@ -52,7 +61,11 @@ public:
     std::string model = "rifle";
     float scale = 1;  // the model's size against the hand-held one
 
-    static bool KnownModel(const std::string& name);
+    static bool KnownModel(const std::string& name) {
+        for (const char* m : kModels)
+            if (name == m) return true;
+        return false;
+    }
 
     static void Describe(eng::Fields<ModelLook>& f) {
         f.Add("model", &ModelLook::model);

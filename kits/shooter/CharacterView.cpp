@@ -42,24 +42,6 @@ std::vector<CharacterLook*> Looks(eng::World& world) {
 
 }  // namespace
 
-bool CharacterLook::KnownRig(const std::string& name) {
-    for (const char* r : kRigs)
-        if (name == r) return true;
-    return false;
-}
-
-bool CharacterLook::KnownAnimationSet(const std::string& name) {
-    for (const char* a : kAnimationSets)
-        if (name == a) return true;
-    return false;
-}
-
-bool ModelLook::KnownModel(const std::string& name) {
-    for (const char* m : kModels)
-        if (name == m) return true;
-    return false;
-}
-
 nlohmann::json ModelsJson(eng::World& world) {
     nlohmann::json out = nlohmann::json::array();
     for (ModelLook* look : world.FindObjectsOfType<ModelLook>()) {
