@@ -9,6 +9,7 @@
 #include "engine/ui/ImmediateGui.h"
 #include "kits/android/AndroidBridge.h"
 #include "kits/screens/UiSnapshot.h"
+#include "kits/shooter/CharacterView.h"
 #include "kits/shooter/ShooterKit.h"
 
 namespace ktq {
@@ -121,6 +122,10 @@ nlohmann::json ListenerSection(FrameContext& f) {
     return out;
 }
 
+nlohmann::json CharactersSection(FrameContext& f) { return kit::CharacterFrameJson(f.world); }
+nlohmann::json CharacterBodiesSection(FrameContext& f) { return kit::CharacterBodiesJson(f.world); }
+nlohmann::json ModelsSection(FrameContext& f) { return kit::ModelsJson(f.world); }
+
 std::vector<FrameSection> StandardFrameSections() {
     using S = SectionSend;
     return {
@@ -129,12 +134,17 @@ std::vector<FrameSection> StandardFrameSections() {
         {"shooter", S::Always, ShooterSection},
         {"sounds", S::Always, SoundsSection},
         {"toasts", S::Always, ToastsSection},
+        // The enemies' poses and states, and the weapon models the page draws.
+        {"characters", S::Always, CharactersSection},
+        {"models", S::Always, ModelsSection},
         {"scene", S::WhenChanged, SceneSection},
         {"render", S::WhenChanged, RenderSection},
         {"ui", S::WhenChanged, UiSection},
         {"gui", S::WhenChanged, GuiSection},
         {"ads", S::WhenChanged, AdsSection},
         {"listener", S::WhenChanged, ListenerSection},
+        // The enemies' bodies drawn as animated rigs (they change as enemies come and go).
+        {"characterBodies", S::WhenChanged, CharacterBodiesSection},
     };
 }
 

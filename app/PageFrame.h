@@ -66,6 +66,9 @@ nlohmann::json UiSection(FrameContext& f);
 nlohmann::json GuiSection(FrameContext& f);
 nlohmann::json AdsSection(FrameContext& f);
 nlohmann::json ListenerSection(FrameContext& f);
+nlohmann::json CharactersSection(FrameContext& f);
+nlohmann::json CharacterBodiesSection(FrameContext& f);
+nlohmann::json ModelsSection(FrameContext& f);
 
 // Writes `{"key":value,...}` one section at a time; values that cannot be UTF-8
 // are written with replacement characters rather than failing the frame.

@@ -16,8 +16,8 @@
 
 namespace {
 
-const std::vector<std::string> kEveryFrame = {"time", "timeScale", "shooter", "sounds", "toasts"};
-const std::vector<std::string> kSticky = {"scene", "render", "ui", "gui", "ads", "listener"};
+const std::vector<std::string> kEveryFrame = {"time", "timeScale", "shooter", "sounds", "toasts", "characters", "models"};
+const std::vector<std::string> kSticky = {"scene", "render", "ui", "gui", "ads", "listener", "characterBodies"};
 
 // The top-level keys in the order written.
 std::vector<std::string> Keys(const std::string& text) {

@@ -8,6 +8,7 @@
 // Depends on three (import map), frame.js, render.js, ui.js, input.js, audio.js, replay.js.
 import { canvasLayout } from './frame.js';
 import { PACKED_MESH_FLOATS, WorldView } from './render.js';
+import { PlainWorldView } from './render-plain.js';
 import { meshLayoutMismatch } from './meshlayout.js';
 import { ScreenLayer } from './ui.js';
 import { PageInput } from './input.js';
@@ -277,16 +278,18 @@ class Game {
     if (this.frame && this.frame.scene.name !== frame.scene.name) this.audio.stopAll();
     this.frame = frame;
     window.ktqFrame = frame;
+    if (this.view.updateFrame) this.view.updateFrame(frame, fresh, now / 1000);
     this.view.updateMeshes(mod.HEAPF32.subarray(at, at + count * PACKED_MESH_FLOATS), count);
     this.view.updateLights(frame.render.lights);
     this.view.updateSprites(frame.render.sprites);
     this.view.updateCamera(frame.render.camera);
     this.view.updateShooter(frame.shooter, now / 1000);
     if (this.view.debugOn && this.debugTick++ % 15 === 0) this.view.setDebugShapes(readJson(mod, mod._ktq_gizmos()));
-    this.view.render();
+    this.view.render(m.lastAt === null ? undefined : now - m.lastAt);
     const t4 = performance.now();
     this.screens.update(frame, fresh);
     this.audio.update(frame.listener, frame.sounds);
+    if (this.audio.updateWorld) this.audio.updateWorld(frame, this.view.takeCues ? this.view.takeCues() : []);
     const playing = this.playing();
     this.input.setTouchVisible(playing);
     document.body.classList.toggle('playing', playing);
@@ -314,7 +317,9 @@ async function main() {
   loading.catch(() => {}); // reported below; moot when the view cannot start
   let view;
   try {
-    view = new WorldView(canvas);
+    // `?view=plain`: the first, plain drawing (the baseline of the page's figures).
+    const plain = new URLSearchParams(window.location.search).get('view') === 'plain';
+    view = plain ? new PlainWorldView(canvas) : new WorldView(canvas);
   } catch (e) {
     showError(`WebGL is not available in this browser: ${e.message || e}`);
     return;
@@ -359,6 +364,11 @@ async function main() {
     enemies: () => (has('_ktq_test_enemies') ? readJson(mod, mod._ktq_test_enemies()) : []),
     enemiesAlive: () => (has('_ktq_test_enemies') ? readJson(mod, mod._ktq_test_enemies()).length : 0),
     testHurtPlayer: (hitPoints, damage = 0) => has('_ktq_test_hurt_player') && mod._ktq_test_hurt_player(Number(hitPoints), Number(damage)) === 1,
+    // Test only: the drawn characters' kind and a limb's rotation; draw calls.
+    poses: () => (view.characters ? view.characters.poses() : []),
+    drawFigures: () => (view.drawFigures ? view.drawFigures() : null),
+    layers: (o) => view.setLayers && view.setLayers(o),
+    characterRects: () => (view.characterScreenRects ? view.characterScreenRects() : []),
     // Game frames per page frame, 1..16 (tests fast-forward the bot's play).
     speed: (n) => { game.speed = Math.max(1, Math.min(16, Math.round(Number(n) || 1))); },
   };

@@ -6,7 +6,10 @@
 // tick's share of the time between frames. The page is watched for a few seconds
 // in the menu, in a level with the built-in bot playing, in the level idle, and
 // (on a second page whose first level is made to bring ten enemies at once, and
-// to hurt nobody) with ten enemies alive around an idle player.
+// to hurt nobody) with ten enemies alive around an idle player, once with the
+// dressed view and once with the first, plain one (`?view=plain`) as the
+// baseline of the page's own script time; plus the dressed view's draw calls
+// against its distinct materials and animated characters.
 // Depends on playwright-core (web/node_modules), tests/helpers.mjs and Chromium.
 //
 //   node web/tools/page-figures.mjs [DIST] [--seconds N]
@@ -88,7 +91,7 @@ try {
   // Level 1 with a first wave of ten enemies alive at once that do no damage
   // (the bundle is changed on its way to a page of its own, so the sizes above
   // are those of the shipped files).
-  const crowdPhase = async () => {
+  const crowdPhase = async (query, label) => {
     const crowdPage = await browser.newPage({ viewport: { width: 1280, height: 720 } });
     await crowdPage.route('**/assets.json', async (route) => {
       const response = await route.fetch();
@@ -106,7 +109,7 @@ try {
       bundle.files[key] = JSON.stringify(level);
       await route.fulfill({ response, json: bundle });
     });
-    await crowdPage.goto(`${server.url}/`);
+    await crowdPage.goto(`${server.url}/${query}`);
     await crowdPage.waitForFunction(() => window.ktqError || window.ktqFrames > 3, null, { timeout: 60000 });
     const failed = await crowdPage.evaluate(() => window.ktqError || null);
     if (failed) throw new Error(`the page with ten enemies reported: ${failed}`);
@@ -116,7 +119,17 @@ try {
     await crowdPage.evaluate(() => window.ktq.bot(false));
     await crowdPage.waitForFunction(() => window.ktq.enemiesAlive() >= 10, null, { timeout: 60000 })
       .catch(() => {});
-    const phase = await measure(crowdPage, 'level (ten enemies alive, player idle)');
+    const phase = await measure(crowdPage, label);
+    // Draw calls of one frame, on the tier chosen and without shadows (the low tier).
+    phase.draw = await crowdPage.evaluate(async () => {
+      const figures = window.ktq.drawFigures();
+      if (!figures || !window.ktqQuality) return null;
+      const tier = window.ktqQuality.get().tier;
+      window.ktqQuality.set('low');
+      await new Promise((done) => setTimeout(done, 300));
+      const low = window.ktq.drawFigures();
+      return { tier, ...figures, lowTierCalls: low.calls, lowTierMaterials: low.materials, lowTierCharacters: low.characters };
+    });
     await crowdPage.close();
     return phase;
   };
@@ -130,14 +143,22 @@ try {
   await page.evaluate(() => window.ktq.bot(false));
   const idle = await measure(page, 'level (player idle)');
   await Promise.all(pending);
-  const crowd = await crowdPhase();
+  const crowd = await crowdPhase('', 'level (ten enemies alive, player idle)');
+  const plainCrowd = await crowdPhase('?view=plain', 'level (ten enemies alive, player idle), plain view');
   const out = {
     transferBytes: Object.values(sizes).reduce((a, b) => a + b.wire, 0),
     decodedBytes: Object.values(sizes).reduce((a, b) => a + b.decoded, 0),
     files: sizes,
     bootMs: Math.round(startup.bootMs),
     firstFrameMs: Math.round(startup.firstFrameMs),
-    phases: [menu, level, idle, crowd],
+    phases: [menu, level, idle, crowd, plainCrowd],
+    // Goals: script time with ten enemies at most 1.5x the plain view's; draw calls
+    // at most the distinct materials plus the animated characters.
+    tenEnemiesScriptRatio: {
+      dressedMs: crowd.scriptMsPerFrame, plainMs: plainCrowd.scriptMsPerFrame,
+      ratio: +(crowd.scriptMsPerFrame / Math.max(1e-9, plainCrowd.scriptMsPerFrame)).toFixed(3), goal: 1.5,
+    },
+    drawCalls: crowd.draw,
   };
   process.stdout.write(`${JSON.stringify(out, null, 2)}\n`);
 } finally {
