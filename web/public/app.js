@@ -184,9 +184,11 @@ class Game {
     const w = window.innerWidth || 1;
     const h = window.innerHeight || 1;
     this.view.resize(w, h);
-    // The screens get the window less the banner strips; the 3D view the whole window.
+    // The screens get the safe area of the window (less any banner strips); the 3D
+    // view the whole window.
     const insets = this.screens.insets;
-    const l = canvasLayout(w, Math.max(1, h - insets.top - insets.bottom));
+    const box = document.getElementById('ui');
+    const l = canvasLayout((box && box.clientWidth) || w, Math.max(1, ((box && box.clientHeight) || h) - insets.top - insets.bottom));
     this.screens.setLayout(l);
     this.mod._ktq_set_canvas(l.width, l.height, w, h);
     document.body.classList.toggle('portrait', h > w);
