@@ -1,0 +1,37 @@
+// The page's own settings in the save store: defaults, limits and refused values.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "app/PageSettings.h"
+#include "kits/save/SaveStore.h"
+
+namespace {
+
+TEST(PageSettingsTest, DefaultsWithoutAStoreOrKeys) {
+    nlohmann::json want = {{"sensitivity", 1.0}, {"invertY", false}, {"aimAssist", true}};
+    EXPECT_EQ(ktq::PageSettings(nullptr), want);
+    auto store = kit::SaveStore::OpenMemory();
+    EXPECT_EQ(ktq::PageSettings(store.get()), want);
+}
+
+TEST(PageSettingsTest, SavesWhatIsGivenWithinLimitsAndIgnoresTheRest) {
+    auto store = kit::SaveStore::OpenMemory();
+    EXPECT_FALSE(ktq::SavePageSettings(*store, nlohmann::json::array()));
+    EXPECT_TRUE(ktq::SavePageSettings(*store, {{"sensitivity", 9}, {"invertY", true}}));
+    nlohmann::json s = ktq::PageSettings(store.get());
+    EXPECT_FLOAT_EQ(s["sensitivity"].get<float>(), ktq::kMaxLookSensitivity);
+    EXPECT_TRUE(s["invertY"].get<bool>());
+    EXPECT_TRUE(s["aimAssist"].get<bool>());
+
+    ktq::SavePageSettings(*store, {{"sensitivity", 0.01}, {"aimAssist", "no"}, {"invertY", 0}});
+    s = ktq::PageSettings(store.get());
+    EXPECT_FLOAT_EQ(s["sensitivity"].get<float>(), ktq::kMinLookSensitivity);
+    EXPECT_TRUE(s["invertY"].get<bool>());
+    EXPECT_TRUE(s["aimAssist"].get<bool>());
+
+    ktq::SavePageSettings(*store, {{"sensitivity", std::numeric_limits<double>::infinity()}});
+    EXPECT_FLOAT_EQ(ktq::PageSettings(store.get())["sensitivity"].get<float>(), ktq::kMinLookSensitivity);
+}
+
+}  // namespace
