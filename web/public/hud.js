@@ -115,7 +115,7 @@ export class HudFeedback {
     if (!armed) return;
     set(this.weaponName, 'text', w.name || '');
     set(this.magazine, 'text', String(w.magazine));
-    set(this.reserve, 'text', `/ ${w.reserve ?? 0}`);
+    set(this.reserve, 'text', w.infinite ? '/ ∞' : `/ ${w.reserve ?? 0}`);
     const reloading = Boolean(w.reloading);
     const empty = !reloading && w.magazine <= 0;
     this.ammo.classList.toggle('reloading', reloading);
@@ -127,8 +127,8 @@ export class HudFeedback {
       progress = null;
     }
     set(this.reloadBar, 'width', reloading ? `${((progress ?? 0.5) * 100).toFixed(0)}%` : '0%');
-    const touch = document.body.classList.contains('touch-play') || matchMedia('(pointer: coarse)').matches;
-    const cue = reloading ? 'Reloading' : empty ? (w.reserve > 0 ? (touch ? 'Empty: reloading' : 'Empty: press R') : 'Out of ammo') : '';
+    const touch = document.body.classList.contains('touch');
+    const cue = reloading ? 'Reloading' : empty ? (w.reserve > 0 || w.infinite ? (touch ? 'Empty' : 'Empty: press R') : 'Out of ammo') : '';
     set(this.cue, 'text', cue);
     this.ammo.dataset.cue = reloading ? 'reloading' : empty ? 'empty' : '';
   }
