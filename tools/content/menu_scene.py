@@ -56,7 +56,7 @@ def start_screen():
 
     # Below the sound toggle and the page's settings button (top right corner).
     hourly = ui("HourlyRewardPanel", TOP_RIGHT, (-240, -350), (400, 300), id="hourly", comps=[
-        comp("Image", color="#3b2a55e0", sprite="sprites/ui/panel.png"),
+        comp("Image", color="#10161fd9", sprite="sprites/ui/panel.png"),
         comp("KTQ_HourlyRewardPanel", claimButton="#claim", infoText="#claimInfo", rewardText="#rewardText",
              rewardImage="#rewardImage", timerName="HOURLY_REWARD", timerSeconds=3600, randomReward=False,
              rewards=[{"amount": 100, "unit": "Coins", "picture": "sprites/ui/coin.png"}])],

@@ -355,6 +355,10 @@ async function main() {
     enemies: () => readJson(mod, mod._ktq_test_enemies()),
     enemiesAlive: () => readJson(mod, mod._ktq_test_enemies()).length,
     testHurtPlayer: (hitPoints, damage = 0) => mod._ktq_test_hurt_player(Number(hitPoints), Number(damage)) === 1,
+    // Test only: turns the view to the nearest enemy (the weapon's own aim fires with AUTO);
+    // every live enemy falls as to the player's shots (answers how many).
+    testAimAtEnemy: () => mod._ktq_test_aim_at_enemy() === 1,
+    testKillEnemies: () => mod._ktq_test_kill_enemies(),
     // Game frames per page frame, 1..16 (tests fast-forward the bot's play).
     speed: (n) => { game.speed = Math.max(1, Math.min(16, Math.round(Number(n) || 1))); },
   };

@@ -283,6 +283,10 @@ export class ScreenLayer {
     // The feedback belongs to play: a screen in front (pause, revive, the end screens) puts it away.
     this.hud.update(frame, this.blocked ? 0 : this.hudAlpha);
     this.tutorial.update(frame);
+    // In a level the settings button belongs to the pause screen (the corner is the pause button's).
+    const inLevel = Boolean(frame.scene && frame.scene.buildIndex > 0);
+    document.body.classList.toggle('in-level', inLevel);
+    document.body.classList.toggle('on-pause', inLevel && ((frame.ui && frame.ui.screens) || []).some((x) => x.visible && x.element === 'Pause'));
     if (frame.scene && frame.scene.buildIndex > 0) {
       for (const [key, el] of this.widgets) if (key.includes('/Tutorial/')) el.classList.toggle('done', this.tutorial.hides(el.dataset.path));
     }
