@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "app/GameSession.h"
+#include "core/KTQ_Constants.h"
+#include "core/KTQ_DataContainerFromMenu.h"
 #include "engine/World.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/ImmediateGui.h"
@@ -128,6 +130,11 @@ nlohmann::json ListenerSection(FrameContext& f) {
     return out;
 }
 
+nlohmann::json CampaignSection(FrameContext&) {
+    KTQ_DataContainerFromMenu* c = KTQ_DataContainerFromMenu::instance.Get();
+    return {{"level", KTQ_Constants::CurrentlySelectedLevel}, {"levels", c ? c->kTQ_LevelInfos.size() : 0}};
+}
+
 nlohmann::json PlayerSection(FrameContext& f, PlayerTrack& track) {
     kit::ShooterWorld& kitWorld = f.world.Service<kit::ShooterWorld>();
     kit::PlayerCharacter* p = kitWorld.Player();
@@ -211,6 +218,7 @@ std::vector<FrameSection> StandardFrameSections() {
         {"gui", S::WhenChanged, GuiSection},
         {"ads", S::WhenChanged, AdsSection},
         {"listener", S::WhenChanged, ListenerSection},
+        {"campaign", S::WhenChanged, CampaignSection},
     };
 }
 

@@ -66,6 +66,10 @@ nlohmann::json UiSection(FrameContext& f);
 nlohmann::json GuiSection(FrameContext& f);
 nlohmann::json AdsSection(FrameContext& f);
 nlohmann::json ListenerSection(FrameContext& f);
+// {"level": the selected level (0-based), "levels": how many the campaign has (0
+// before the menu's data container is up)}: the cleared screen says when the
+// campaign is done.
+nlohmann::json CampaignSection(FrameContext& f);
 
 // What the HUD's feedback needs of the player, in every frame (see PlayerSection).
 // It remembers, between frames, the health seen last, the shots already reported

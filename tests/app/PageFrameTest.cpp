@@ -22,7 +22,7 @@
 namespace {
 
 const std::vector<std::string> kEveryFrame = {"time", "timeScale", "shooter", "player", "sounds", "toasts"};
-const std::vector<std::string> kSticky = {"scene", "render", "ui", "gui", "ads", "listener"};
+const std::vector<std::string> kSticky = {"scene", "render", "ui", "gui", "ads", "listener", "campaign"};
 
 // The top-level keys in the order written.
 std::vector<std::string> Keys(const std::string& text) {
@@ -53,6 +53,8 @@ TEST_F(PageFrameTest, SectionsInOrderStickyOnesOnlyWhenChanged) {
     EXPECT_EQ(Keys(first), all);
     nlohmann::json f = nlohmann::json::parse(first);
     EXPECT_EQ(f["scene"]["buildIndex"], 0);
+    EXPECT_EQ(f["campaign"]["level"], 0);
+    EXPECT_GT(f["campaign"]["levels"].get<int>(), 1);
     EXPECT_EQ(f["render"]["meshCount"], frame.meshCount());
     EXPECT_EQ(frame.packedMeshes().size(), size_t(frame.meshCount()) * eng::kPackedMeshFloats);
 

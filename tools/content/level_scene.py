@@ -200,13 +200,13 @@ def hud(tutorial):
               id="crossHair"),
         ui("Missions", TOP_LEFT, (360, -210), (700, 220), children=mission_rows("hud", TOP_LEFT, (40, -30), 1.0)),
         # Above the touch fire and jump buttons of the bottom right corner, never under them.
-        ui("AutoShoot", BOTTOM_RIGHT, (-150, 640), (240, 136), id="autoShoot", comps=[
+        ui("AutoShoot", BOTTOM_RIGHT, (-170, 640), (280, 136), id="autoShoot", comps=[
             comp("Image", color="#00000070", sprite="sprites/ui/panel.png"),
             comp("Toggle", isOn=True, onValueChanged=[call(g, "KTQ_GUI_Manager", "AutoShootValueChange")])],
            children=[
             # Left of the toggle's check box.
-            label("On", "AUTO: ON", CENTER, (-22, 0), (190, 136), fontSize=32, color="#7CFC7C", id="autoOn"),
-            label("Off", "AUTO: OFF", CENTER, (-22, 0), (190, 136), fontSize=32, color="#ff8080", id="autoOff",
+            label("On", "AUTO: ON", CENTER, (-40, 0), (190, 136), fontSize=32, color="#7CFC7C", id="autoOn"),
+            label("Off", "AUTO: OFF", CENTER, (-40, 0), (190, 136), fontSize=32, color="#ff8080", id="autoOff",
                   active=False)]),
         # The top right corner: the page's settings button takes it only when no level is played.
         button("PauseButton", "II", [call(g, "KTQ_GUI_Manager", "GamePaused"), show("#pause")], TOP_RIGHT,

@@ -83,6 +83,58 @@ function controlName(path, texts, images) {
   return name;
 }
 
+// Adds an entry to the settings dialog (index.html #settings), before its key list:
+//   addSetting({ name, label, type: 'toggle' | 'range' | 'choice', value,
+//                min, max, step, unit,            (range)
+//                options: [[value, text], ...],   (choice)
+//                onChange(value) })
+// A range shows its value beside it (with `unit`); every entry is a full-width row
+// that a thumb can hit. Answers the input (or select) element.
+export function addSetting(spec) {
+  const panel = document.querySelector('#settings .panel');
+  if (!panel) return null;
+  const row = document.createElement('label');
+  row.className = 'row';
+  const caption = document.createElement('span');
+  caption.textContent = spec.label;
+  row.appendChild(caption);
+  let input;
+  if (spec.type === 'choice') {
+    input = document.createElement('select');
+    for (const [value, text] of spec.options || []) {
+      const o = document.createElement('option');
+      o.value = String(value);
+      o.textContent = text;
+      input.appendChild(o);
+    }
+    if (spec.value !== undefined) input.value = String(spec.value);
+  } else {
+    input = document.createElement('input');
+    input.type = spec.type === 'range' ? 'range' : 'checkbox';
+    if (spec.type === 'range') {
+      for (const k of ['min', 'max', 'step']) if (spec[k] !== undefined) input[k] = String(spec[k]);
+      if (spec.value !== undefined) input.value = String(spec.value);
+    } else {
+      input.checked = Boolean(spec.value);
+    }
+  }
+  input.name = spec.name;
+  row.appendChild(input);
+  if (spec.type === 'range') {
+    const out = document.createElement('output');
+    out.dataset.for = spec.name;
+    if (spec.unit) out.dataset.unit = spec.unit;
+    out.textContent = `${input.value}${spec.unit || ''}`;
+    row.appendChild(out);
+  }
+  input.addEventListener('change', () => {
+    const v = input.type === 'checkbox' ? input.checked : input.type === 'range' ? Number(input.value) : input.value;
+    if (spec.onChange) spec.onChange(v);
+  });
+  panel.insertBefore(row, panel.querySelector('.keys'));
+  return input;
+}
+
 // The first level's prompts (widgets under a "Tutorial" object, each prompt with a
 // "Keys" and a "Touch" wording): the page shows the wording for the input in use and
 // puts a prompt away once the player has done what it says.
@@ -283,9 +335,11 @@ export class ScreenLayer {
     // The feedback belongs to play: a screen in front (pause, revive, the end screens) puts it away.
     this.hud.update(frame, this.blocked ? 0 : this.hudAlpha);
     this.tutorial.update(frame);
-    // In a level the settings button belongs to the pause screen (the corner is the pause button's).
+    this.updateCampaign(frame);
+    // While the HUD is up the corner is the pause button's: the settings button comes
+    // back on the pause screen and once the HUD has gone (end screens).
     const inLevel = Boolean(frame.scene && frame.scene.buildIndex > 0);
-    document.body.classList.toggle('in-level', inLevel);
+    document.body.classList.toggle('hud-up', inLevel && this.hudAlpha > 0.01);
     document.body.classList.toggle('on-pause', inLevel && ((frame.ui && frame.ui.screens) || []).some((x) => x.visible && x.element === 'Pause'));
     if (frame.scene && frame.scene.buildIndex > 0) {
       for (const [key, el] of this.widgets) if (key.includes('/Tutorial/')) el.classList.toggle('done', this.tutorial.hides(el.dataset.path));
@@ -497,6 +551,24 @@ export class ScreenLayer {
       });
     }
     el.dataset.sprite = sprite;
+  }
+
+  // After the campaign's last level the cleared screen says that every mission is done.
+  updateCampaign(frame) {
+    const c = frame.campaign;
+    const cleared = ((frame.ui && frame.ui.screens) || []).some((x) => x.visible && /^(LevelCleared|RateUs)$/.test(x.element));
+    const done = Boolean(cleared && c && c.levels > 0 && c.level + 1 >= c.levels && frame.scene && frame.scene.buildIndex > 0);
+    if (done && !this.campaignDone) {
+      const el = document.createElement('div');
+      el.id = 'campaign-done';
+      el.setAttribute('role', 'status');
+      el.innerHTML = `<span class="icon">${ICONS.trophy}</span><span><b>Campaign complete!</b> You cleared all ${c.levels} missions.</span>`;
+      this.layer.appendChild(el);
+      this.campaignDone = el;
+    } else if (!done && this.campaignDone) {
+      this.campaignDone.remove();
+      this.campaignDone = null;
+    }
   }
 
   // Immediate-mode draws in screen pixels of the GUI layer (set to the window's CSS size).

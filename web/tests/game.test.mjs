@@ -221,7 +221,10 @@ test('the revive offer\'s rewarded ad revives when watched to the end, not when 
   const watch = async () => {
     const button = page.locator('.w.button[data-path$="RevivePannel/WatchButton"]');
     for (let i = 0; i < 20 && !(await page.locator('.ad.fullscreen.rewarded').count()); i++) {
-      if (await button.evaluate((el) => !el.classList.contains('disabled')).catch(() => false)) await button.click();
+      // (The ad may come up between the check and the click: then the click is not needed.)
+      if (await button.evaluate((el) => !el.classList.contains('disabled')).catch(() => false)) {
+        await button.click({ timeout: 2000 }).catch(() => {});
+      }
       await page.waitForTimeout(250);
     }
     await page.waitForSelector('.ad.fullscreen.rewarded', { timeout: 1000 });

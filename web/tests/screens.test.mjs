@@ -200,8 +200,15 @@ async function tour(vp) {
       await page.click('#settings .close');
     }
 
-    // PLAY with Enter from the keyboard on a desktop, by the hook elsewhere.
-    await press(page, 'PlayButton');
+    // PLAY with Tab and Enter from the keyboard on a desktop, by the hook elsewhere.
+    if (vp.checks) {
+      const onPlay = () => page.evaluate(() => (document.activeElement?.dataset?.path || '').endsWith('/PlayButton'));
+      for (let i = 0; i < 30 && !(await onPlay()); i++) await page.keyboard.press('Tab');
+      assert.ok(await onPlay(), 'Tab never reached PLAY');
+      await page.keyboard.press('Enter');
+    } else {
+      await press(page, 'PlayButton');
+    }
     await screenShown(page, 'LevelSelection');
     await settle(page);
     await check('level grid');
