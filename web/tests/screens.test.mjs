@@ -235,6 +235,11 @@ async function tour(vp) {
     await press(page, 'StartButton');
     await page.waitForFunction(() => !document.querySelector('#hud').hidden && Number(document.querySelector('#hud').style.opacity) > 0.9,
       null, { timeout: 15000 });
+    if (vp.phone && !vp.upright) {
+      // A first touch brings up the touch controls: FIRE and JUMP take part in the check.
+      await page.touchscreen.tap(vp.width * 0.25, vp.height * 0.6);
+      await page.waitForSelector('#touch .fire', { state: 'visible', timeout: 5000 });
+    }
     await check('HUD');
 
     if (vp.checks) {
