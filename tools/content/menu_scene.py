@@ -71,7 +71,7 @@ def start_screen():
         comp("Image", color="#4a5563", sprite="sprites/ui/panel.png"),
         comp("Button", onClick=[show("#promo")])], children=[label("Label", "More Games", CENTER, (0, 0), (340, 136))])
 
-    return screen("StartScreen", "Start", "Menu", True, id="start", color="#00000000", children=[
+    return screen("StartScreen", "Start", "Menu", False, id="start", color="#00000000", children=[
         image("Logo", TOP, (0, -150), (240, 240), sprite="sprites/ui/logo.png"),
         label("Title", "KTQ: Frontline Missions", TOP, (0, -320), (1100, 100), fontSize=72),
         button("PlayButton", "PLAY", [show("#levels"), hide("#start")], CENTER, (0, 20), (460, 150),
