@@ -172,7 +172,7 @@ test('holding W walks the player forward', async () => {
 });
 
 test('holding Space makes the long jump and hides the first level\'s long-jump prompt', async () => {
-  const PROMPT = 'Hold it for a long jump';
+  const PROMPT = 'Hold Space for a long jump'; // the keyboard's wording
   const shown = () => page.evaluate((t) => window.ktq.texts().includes(t), PROMPT);
   assert.ok(await shown(), 'the prompt shows in the first level');
   const ground = (await state(page)).player[1];
