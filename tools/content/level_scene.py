@@ -228,6 +228,9 @@ def hud(tutorial):
 
     briefing_lines = [label("Line%d" % (i + 1), "", CENTER, (40, 120 - 80 * i), (900, 60), fontSize=34,
                             id="bl%d" % i) for i in range(3)]
+    # A box for each mission: the earned ones get their tick in it.
+    briefing_boxes = [image("Box%d" % (i + 1), CENTER, (-470, 120 - 80 * i), (60, 60), color="#ffffff30")
+                      for i in range(3)]
     briefing_ticks = [image("Tick%d" % (i + 1), CENTER, (-470, 120 - 80 * i), (56, 56), sprite="sprites/ui/tick.png",
                             id="bt%d" % i, enabled=False) for i in range(3)]
     briefing = screen("Briefing", "Briefing", "GamePlay", False, id="briefing", color="#0b0e14d8", fade=0.3,
@@ -235,7 +238,7 @@ def hud(tutorial):
                                   Ticks=["#bt%d" % i for i in range(3)])],
                       on_show=[call("#briefing", "KTQ_LodingScreenUI", "UpdateLoadingUI")],
                       children=[label("Title", "Mission", TOP, (0, -160), (900, 90), fontSize=60)] +
-                      briefing_lines + briefing_ticks + [
+                      briefing_boxes + briefing_lines + briefing_ticks + [
         # Starting the level: the waves begin, the HUD fades in.
         button("StartButton", "Start Mission", [call("#gameplay", "KTQ_GamePlayManager", "StartLevel"),
                                                 hide("#briefing")], BOTTOM, (0, 250), (480, 140),
