@@ -212,6 +212,17 @@ async function tour(vp) {
     await screenShown(page, 'LevelSelection');
     await settle(page);
     await check('level grid');
+    if (vp.checks) {
+      // The arrows move the focus from control to control.
+      const focusedPath = () => page.evaluate(() => document.activeElement?.dataset?.path || null);
+      await page.evaluate(() => document.activeElement?.blur());
+      await page.keyboard.press('ArrowDown');
+      const first = await focusedPath();
+      assert.ok(first, 'an arrow key focused no control');
+      await page.keyboard.press('ArrowRight');
+      const second = await focusedPath();
+      assert.ok(second && second !== first, `ArrowRight did not move the focus from ${first}`);
+    }
     await shot(page, vp, 'grid');
     await press(page, 'Level01');
     await screenShown(page, 'ObjectSelection');
