@@ -187,9 +187,11 @@ class Game {
     const w = window.innerWidth || 1;
     const h = window.innerHeight || 1;
     this.view.resize(w, h);
-    // The screens get the window less the banner strips; the 3D view the whole window.
+    // The screens get the safe area of the window (less any banner strips); the 3D
+    // view the whole window.
     const insets = this.screens.insets;
-    const l = canvasLayout(w, Math.max(1, h - insets.top - insets.bottom));
+    const box = document.getElementById('ui');
+    const l = canvasLayout((box && box.clientWidth) || w, Math.max(1, ((box && box.clientHeight) || h) - insets.top - insets.bottom));
     this.screens.setLayout(l);
     this.mod._ktq_set_canvas(l.width, l.height, w, h);
     document.body.classList.toggle('portrait', h > w);
@@ -369,6 +371,10 @@ async function main() {
     drawFigures: () => (view.drawFigures ? view.drawFigures() : null),
     layers: (o) => view.setLayers && view.setLayers(o),
     characterRects: () => (view.characterScreenRects ? view.characterScreenRects() : []),
+    // Test only: turns the view to the nearest enemy (the weapon's own aim fires with AUTO);
+    // every live enemy falls as to the player's shots (answers how many).
+    testAimAtEnemy: () => has('_ktq_test_aim_at_enemy') && mod._ktq_test_aim_at_enemy() === 1,
+    testKillEnemies: () => (has('_ktq_test_kill_enemies') ? mod._ktq_test_kill_enemies() : 0),
     // Game frames per page frame, 1..16 (tests fast-forward the bot's play).
     speed: (n) => { game.speed = Math.max(1, Math.min(16, Math.round(Number(n) || 1))); },
   };
