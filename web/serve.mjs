@@ -35,6 +35,7 @@ const MIME = {
   '.gltf': 'model/gltf+json',
   '.woff2': 'font/woff2',
   '.bin': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
 };
 
 function fail(message) {
@@ -100,7 +101,7 @@ async function resolveFile(root, rawUrl) {
 }
 
 // Kinds worth compressing (images and sounds are compressed already).
-const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.json', '.map', '.txt', '.svg', '.wasm']);
+const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.json', '.map', '.txt', '.svg', '.wasm', '.webmanifest']);
 const gzipped = new Map(); // file -> { mtime, size, data }
 
 async function gzipOf(found) {

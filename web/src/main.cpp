@@ -25,6 +25,7 @@
 #include "engine/ui/UiQuery.h"
 #include "engine/ui/Widget.h"
 #include "kits/android/AndroidBridge.h"
+#include "kits/app/AppServices.h"
 #include "kits/screens/UiSnapshot.h"
 #include "kits/shooter/BodyPart.h"
 #include "kits/shooter/CameraRig.h"
@@ -49,6 +50,12 @@ constexpr const char* kStoreName = "ktq-progress";
 constexpr const char* kSensitivityKey = "WEB_LOOK_SENSITIVITY";
 constexpr const char* kInvertYKey = "WEB_INVERT_Y";
 constexpr const char* kAimAssistKey = "WEB_AIM_ASSIST";
+constexpr const char* kLeftHandedKey = "WEB_LEFT_HANDED";
+constexpr const char* kVibrationKey = "WEB_VIBRATION";
+// The player's arrangement of the touch controls: a JSON object kept as text
+// ({"fire": {"x", "y", "size"}, ...}; the page reads it and checks every number).
+constexpr const char* kTouchLayoutKey = "WEB_TOUCH_LAYOUT";
+constexpr size_t kTouchLayoutMaxBytes = 2048;
 
 std::shared_ptr<eng::MemorySource> pendingAssets = std::make_shared<eng::MemorySource>();
 std::unique_ptr<ktq::GameSession> session;
@@ -149,12 +156,17 @@ nlohmann::json ToastsOfFrame() {
 }
 
 nlohmann::json SettingsJson() {
-    nlohmann::json out = {{"sensitivity", 1.0}, {"invertY", false}, {"aimAssist", true}};
+    nlohmann::json out = {{"sensitivity", 1.0},  {"invertY", false},   {"aimAssist", true},
+                          {"leftHanded", false}, {"vibration", true}, {"touchLayout", nlohmann::json::object()}};
     if (!session) return out;
     kit::SaveStore& s = session->store();
     out["sensitivity"] = s.LoadFloat(kSensitivityKey, 1.0f);
     out["invertY"] = s.LoadBool(kInvertYKey, false);
     out["aimAssist"] = s.LoadBool(kAimAssistKey, true);
+    out["leftHanded"] = s.LoadBool(kLeftHandedKey, false);
+    out["vibration"] = s.LoadBool(kVibrationKey, true);
+    nlohmann::json layout = nlohmann::json::parse(s.LoadString(kTouchLayoutKey, "{}"), nullptr, false);
+    out["touchLayout"] = layout.is_object() ? layout : nlohmann::json::object();
     return out;
 }
 
@@ -441,7 +453,8 @@ EMSCRIPTEN_KEEPALIVE void ktq_set_background(int hidden) {
     kit::AndroidBridge::Current().SetActivityPresent(!hidden);
 }
 
-// Front-end settings kept with the progress: {"sensitivity", "invertY", "aimAssist"}.
+// Front-end settings kept with the progress: {"sensitivity", "invertY", "aimAssist",
+// "leftHanded", "vibration", "touchLayout" (an object)}.
 EMSCRIPTEN_KEEPALIVE const char* ktq_settings() {
     frameText = SettingsJson().dump();
     return frameText.c_str();
@@ -462,6 +475,13 @@ EMSCRIPTEN_KEEPALIVE void ktq_set_settings(const char* text) {
     }
     if (auto v = j.find("invertY"); v != j.end() && v->is_boolean()) s.SaveBool(kInvertYKey, v->get<bool>());
     if (auto v = j.find("aimAssist"); v != j.end() && v->is_boolean()) s.SaveBool(kAimAssistKey, v->get<bool>());
+    if (auto v = j.find("leftHanded"); v != j.end() && v->is_boolean()) s.SaveBool(kLeftHandedKey, v->get<bool>());
+    if (auto v = j.find("vibration"); v != j.end() && v->is_boolean()) s.SaveBool(kVibrationKey, v->get<bool>());
+    if (auto v = j.find("touchLayout"); v != j.end() && v->is_object()) {
+        std::string text = v->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        if (text.size() <= kTouchLayoutMaxBytes) s.SaveString(kTouchLayoutKey, text);
+        else eng::Log::Warning("settings: the touch layout is too long to keep");
+    }
 }
 
 // Test hook: the player bot takes over (on = 1) from the current screen until it has
@@ -524,6 +544,18 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_bot_notes() {
         for (const std::string& n : bot->notes()) frameText += n + "\n";
     }
 #endif
+    return frameText.c_str();
+}
+
+// What the game asked of the platform since the last call, for the page to act on:
+// {"urls": [accepted addresses, oldest first], "quit": a quit was asked,
+// "failedWrites": saves the browser storage refused so far}.
+EMSCRIPTEN_KEEPALIVE const char* ktq_platform_requests() {
+    kit::AppServices& app = kit::AppServices::Current();
+    nlohmann::json out = {{"urls", app.TakePendingURLs()},
+                          {"quit", app.TakeQuitRequest()},
+                          {"failedWrites", session ? session->store().FailedWrites() : 0}};
+    frameText = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return frameText.c_str();
 }
 

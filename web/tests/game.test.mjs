@@ -171,7 +171,7 @@ test('holding W walks the player forward', async () => {
   assert.ok(d > 0.5, `the player moved only ${d.toFixed(2)}`);
 });
 
-test('the mouse looks while the pointer is locked; losing the lock pauses until a click', async () => {
+test('the mouse looks while the pointer is locked; losing the lock opens the pause screen, resuming takes the mouse again', async () => {
   const canvas = await page.locator('#view').boundingBox();
   await page.mouse.click(canvas.width * 0.6, canvas.height * 0.35);
   await page.waitForFunction(() => document.pointerLockElement && document.pointerLockElement.id === 'view', null, { timeout: 5000 });
@@ -182,12 +182,13 @@ test('the mouse looks while the pointer is locked; losing the lock pauses until 
   assert.ok(Math.abs(after[1] - before[1]) > 0.01, `the view did not turn: ${before} -> ${after}`);
 
   await page.evaluate(() => document.exitPointerLock());
-  await page.waitForSelector('#pause', { state: 'visible', timeout: 5000 });
+  await page.waitForFunction(() => window.ktq.visibleScreens().includes('Pause') && window.ktqFrame.timeScale === 0, null, { timeout: 5000 });
   const t0 = await page.evaluate(() => window.ktqFrame.time);
+  if (await page.locator('.ad.fullscreen').count()) await page.locator('.ad.fullscreen .ad-close').click();
   await page.waitForTimeout(400);
-  assert.equal(await page.evaluate(() => window.ktqFrame.time), t0, 'the game went on behind the pause overlay');
-  await page.click('#pause');
-  await page.waitForSelector('#pause', { state: 'hidden', timeout: 5000 });
+  assert.equal((await state(page)).timeScale, 0, 'the game went on behind the pause screen');
+  await page.locator('.w.button[data-path$="/ResumeButton"]').click();
+  await page.waitForFunction(() => window.ktqFrame.timeScale > 0 && document.pointerLockElement, null, { timeout: 5000 });
   await page.waitForFunction((t) => window.ktqFrame.time > t, t0, { timeout: 5000 });
 });
 
