@@ -3,14 +3,14 @@
 // printing the information log as it comes and a closing summary; --trace FILE
 // writes one JSON line per observable event. Exit 0 on a normal run, 1 when the
 // game could not start, the bot got stuck or a script step failed, 2 on a usage
-// error. Depends on core/GameSession.h and tools/Bot.h, Script.h, Trace.h.
+// error. Depends on app/GameSession.h and tools/Bot.h, Script.h, Trace.h.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
-#include "core/GameSession.h"
+#include "app/GameSession.h"
 #include "core/KTQ_Constants.h"
 #include "engine/Log.h"
 #include "tools/Args.h"

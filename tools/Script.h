@@ -14,7 +14,7 @@
 // "click", "toggle", "aim" and the expectations take "within": seconds, how long
 // to keep trying before the step fails (default 0: now). A failing step stops
 // the run with a message naming the step's number and its JSON.
-// Depends on core/GameSession.h, the engine's input and UI query, kits/screens.
+// Depends on app/GameSession.h, the engine's input and UI query, kits/screens.
 #pragma once
 #include <functional>
 #include <string>
@@ -22,7 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameSession.h"
+#include "app/GameSession.h"
 
 namespace ktq {
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/GameSession.h"
+#include "app/GameSession.h"
 #include "core/KTQ_DataContainerFromMenu.h"
 #include "engine/Log.h"
 #include "engine/data/DataLoader.h"

@@ -4,7 +4,7 @@
 // on threads of their own, at most `threads` at a time; each play gets a new
 // thread so that the game's per-thread static state starts fresh, and results
 // depend only on the data, the level, the skill and the seed, not on the
-// scheduling. Depends on core/GameSession.h and tools/Bot.h.
+// scheduling. Depends on app/GameSession.h and tools/Bot.h.
 #pragma once
 #include <cstdint>
 #include <functional>

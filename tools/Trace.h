@@ -9,7 +9,7 @@
 //   store      {"key", "valueType", "value"}       (a save store write)
 //   ad         {"event", "kind", "adUnit"}          (requests and delivered callbacks)
 //   sound      {"clip", "source"}                   (a sound started; end of each frame)
-// Depends on core/GameSession.h and the kits it boots.
+// Depends on app/GameSession.h and the kits it boots.
 #pragma once
 #include <functional>
 #include <map>
@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameSession.h"
+#include "app/GameSession.h"
 
 namespace ktq {
 

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "core/KTQ_Constants.h"
-#include "core/RegisterGame.h"
+#include "app/RegisterGame.h"
 #include "engine/Random.h"
 #include "engine/data/DataLoader.h"
 #include "gameplay/KTQ_CustomWeaponPickUp.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/RegisterGame.h"
+#include "app/RegisterGame.h"
 #include "engine/animator/Animator.h"
 #include "engine/data/DataLoader.h"
 #include "engine/ui/Image.h"

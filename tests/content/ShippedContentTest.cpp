@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "core/GameSession.h"
-#include "core/RegisterGame.h"
+#include "app/GameSession.h"
+#include "app/RegisterGame.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/data/RawDoc.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "core/GameSession.h"
+#include "app/GameSession.h"
 #include "core/KTQ_LevelInfoSaverAndLoader.h"
 #include "engine/Time.h"
 #include "engine/ui/Button.h"

@@ -3,7 +3,7 @@
 // panel and skip control, and the cleared screen's next-level control wired by data.
 #include <gtest/gtest.h>
 
-#include "core/RegisterGame.h"
+#include "app/RegisterGame.h"
 #include "engine/data/DataLoader.h"
 #include "tests/hud/HudTestSupport.h"
 

@@ -1,7 +1,7 @@
 // See GameSession.h.
-#include "core/GameSession.h"
+#include "app/GameSession.h"
 
-#include "core/RegisterGame.h"
+#include "app/RegisterGame.h"
 #include "engine/Log.h"
 #include "kits/Platform.h"
 #include "menu/KTQ_HourlyRewardPanel.h"

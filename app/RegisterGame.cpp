@@ -1,5 +1,5 @@
 // See RegisterGame.h. Each layer registers its own types; this lists the layers.
-#include "core/RegisterGame.h"
+#include "app/RegisterGame.h"
 
 #include <mutex>
 

@@ -1,0 +1,192 @@
+// See PageFrame.h.
+#include "app/PageFrame.h"
+
+#include <cmath>
+
+#include "app/GameSession.h"
+#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/ui/ImmediateGui.h"
+#include "kits/android/AndroidBridge.h"
+#include "kits/screens/UiSnapshot.h"
+#include "kits/shooter/ShooterKit.h"
+
+namespace ktq {
+
+namespace {
+
+nlohmann::json Vec(const eng::Vector3& v) { return {v.x, v.y, v.z}; }
+
+const char* SoundKindName(eng::SoundEvent::Kind k) {
+    switch (k) {
+        case eng::SoundEvent::Play: return "play";
+        case eng::SoundEvent::OneShot: return "oneshot";
+        case eng::SoundEvent::AtPoint: return "point";
+        case eng::SoundEvent::Stop: return "stop";
+        case eng::SoundEvent::Pause: return "pause";
+        case eng::SoundEvent::UnPause: return "unpause";
+    }
+    return "play";
+}
+
+const char* AnchorName(kit::AdAnchor a) {
+    switch (a) {
+        case kit::AdAnchor::Top: return "Top";
+        case kit::AdAnchor::Bottom: return "Bottom";
+        case kit::AdAnchor::TopLeft: return "TopLeft";
+        case kit::AdAnchor::TopRight: return "TopRight";
+        case kit::AdAnchor::BottomLeft: return "BottomLeft";
+        case kit::AdAnchor::BottomRight: return "BottomRight";
+        case kit::AdAnchor::Center: return "Center";
+    }
+    return "Center";
+}
+
+const char* AdKindName(kit::AdKind k) {
+    switch (k) {
+        case kit::AdKind::Banner: return "banner";
+        case kit::AdKind::Interstitial: return "interstitial";
+        case kit::AdKind::Rewarded: return "rewarded";
+    }
+    return "banner";
+}
+
+}  // namespace
+
+nlohmann::json TimeSection(FrameContext& f) { return f.world.clock.unscaledTime; }
+
+nlohmann::json TimeScaleSection(FrameContext& f) { return f.world.clock.timeScale; }
+
+nlohmann::json ShooterSection(FrameContext& f) {
+    nlohmann::json shooter = kit::ShooterStateJson(f.world, f.lastShotId);
+    if (auto it = shooter.find("lastShotId"); it != shooter.end() && it->is_number_unsigned())
+        f.lastShotId = it->get<uint64_t>();
+    return shooter;
+}
+
+nlohmann::json SoundsSection(FrameContext& f) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const eng::SoundEvent& e : f.world.Service<eng::AudioWorld>().Drain()) {
+        out.push_back({{"kind", SoundKindName(e.kind)},
+                       {"clip", e.clip},
+                       {"source", e.source},
+                       {"volume", e.volume},
+                       {"pitch", e.pitch},
+                       {"loop", e.loop},
+                       {"spatialBlend", e.spatialBlend},
+                       {"position", Vec(e.position)}});
+    }
+    return out;
+}
+
+nlohmann::json ToastsSection(FrameContext&) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const kit::ToastRequest& t : kit::AndroidBridge::Current().TakeToasts())
+        out.push_back({{"text", t.text}, {"long", t.duration == kit::ToastDuration::Long}});
+    return out;
+}
+
+nlohmann::json SceneSection(FrameContext& f) {
+    const eng::SceneInfo& scene = f.world.scenes.GetActiveScene();
+    return {{"name", scene.name}, {"buildIndex", scene.buildIndex}};
+}
+
+nlohmann::json RenderSection(FrameContext& f) { return eng::RenderSceneJson(f.render); }
+
+nlohmann::json UiSection(FrameContext& f) { return kit::UiSnapshot(f.world, f.canvas); }
+
+nlohmann::json GuiSection(FrameContext& f) { return eng::ImmediateGuiSnapshot(f.world); }
+
+nlohmann::json AdsSection(FrameContext& f) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const kit::AdView& v : f.session.ads().Snapshot())
+        out.push_back({{"id", v.id},
+                       {"kind", AdKindName(v.kind)},
+                       {"unit", v.adUnitId},
+                       {"width", v.size.width},
+                       {"height", v.size.height},
+                       {"anchor", AnchorName(v.anchor)},
+                       {"title", v.title},
+                       {"rewardEarned", v.rewardEarned}});
+    return out;
+}
+
+nlohmann::json ListenerSection(FrameContext& f) {
+    eng::AudioWorld& a = f.world.Service<eng::AudioWorld>();
+    nlohmann::json out = {{"volume", a.listenerVolume}, {"paused", a.listenerPaused}};
+    if (eng::AudioListener* l = eng::AudioListener::Find(f.world)) {
+        out["position"] = Vec(l->transform()->position());
+        out["forward"] = Vec(l->transform()->forward());
+    }
+    return out;
+}
+
+std::vector<FrameSection> StandardFrameSections() {
+    using S = SectionSend;
+    return {
+        {"time", S::Always, TimeSection},
+        {"timeScale", S::Always, TimeScaleSection},
+        {"shooter", S::Always, ShooterSection},
+        {"sounds", S::Always, SoundsSection},
+        {"toasts", S::Always, ToastsSection},
+        {"scene", S::WhenChanged, SceneSection},
+        {"render", S::WhenChanged, RenderSection},
+        {"ui", S::WhenChanged, UiSection},
+        {"gui", S::WhenChanged, GuiSection},
+        {"ads", S::WhenChanged, AdsSection},
+        {"listener", S::WhenChanged, ListenerSection},
+    };
+}
+
+void FrameJsonText::Add(const std::string& key, const nlohmann::json& value) {
+    if (text_.size() > 1) text_ += ',';
+    text_ += nlohmann::json(key).dump();
+    text_ += ':';
+    text_ += value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string FrameJsonText::Finish() {
+    text_ += '}';
+    return std::move(text_);
+}
+
+PageFrame::PageFrame() : sections_(StandardFrameSections()) {
+    last_.resize(sections_.size());
+}
+
+void PageFrame::SetCanvas(double width, double height) {
+    if (width >= 1 && height >= 1 && std::isfinite(width) && std::isfinite(height))
+        canvas_ = {float(width), float(height)};
+}
+
+void PageFrame::AddSection(FrameSection section) {
+    sections_.push_back(std::move(section));
+    last_.emplace_back();
+}
+
+const std::string& PageFrame::Write(GameSession& session) {
+    eng::World& w = session.world();
+    fit_.Fit(w, canvas_);
+    eng::RenderFrame render = eng::TakeRenderSnapshot(w);
+    eng::PackRenderMeshes(render, meshes_);
+    FrameContext context{session, w, render, canvas_, lastShotId_};
+    FrameJsonText out;
+    for (size_t i = 0; i < sections_.size(); ++i) {
+        nlohmann::json value = sections_[i].make(context);
+        if (sections_[i].send == SectionSend::WhenChanged) {
+            if (!last_[i].is_null() && last_[i] == value) continue;
+            out.Add(sections_[i].name, value);
+            last_[i] = std::move(value);
+        } else {
+            out.Add(sections_[i].name, value);
+        }
+    }
+    text_ = out.Finish();
+    return text_;
+}
+
+void PageFrame::SendAllNext() {
+    for (nlohmann::json& l : last_) l = nullptr;
+}
+
+}  // namespace ktq
