@@ -239,11 +239,18 @@ test('a gamepad presses the menu\'s main button, walks, looks and pauses with St
     const p = await context.newPage();
     await boot(p);
     await p.waitForFunction(() => window.ktq.visibleScreens().includes('Start'), null, { timeout: 30000 });
+    // A press held over a few page frames, then let go for a few (the page reads
+    // the pad once a frame, however slow the frames are).
+    const frames = (n) => p.evaluate((k) => new Promise((done) => {
+      const until = window.ktqFrames + k;
+      const wait = () => (window.ktqFrames >= until ? done() : setTimeout(wait, 10));
+      wait();
+    }), n);
     const tap = async (i) => {
       await p.evaluate((b) => window.testPress(b, true), i);
-      await p.waitForTimeout(120);
+      await frames(3);
       await p.evaluate((b) => window.testPress(b, false), i);
-      await p.waitForTimeout(120);
+      await frames(3);
     };
     // A focuses the screen's main control and presses it (PLAY); a press while the
     // screen still fades in is lost, as a click would be.

@@ -6,18 +6,24 @@
 // tick's share of the time between frames. The page is watched for a few seconds
 // in the menu, in a level with the built-in bot playing, in the level idle, and
 // (on a second page whose first level is made to bring ten enemies at once, and
-// to hurt nobody) with ten enemies alive around an idle player.
-// Depends on playwright-core (web/node_modules), tests/helpers.mjs and Chromium.
+// to hurt nobody) with ten enemies alive around an idle player. Last, Lighthouse's
+// scores of the page (mobile preset: a mid-range phone on a slow 4G network,
+// simulated): performance, accessibility and best practices, with the load
+// metrics and the audits that cost points (--no-lighthouse leaves them out).
+// Depends on playwright-core and lighthouse (web/node_modules), tests/helpers.mjs
+// and Chromium.
 //
-//   node web/tools/page-figures.mjs [DIST] [--seconds N]
+//   node web/tools/page-figures.mjs [DIST] [--seconds N] [--no-lighthouse]
 import { chromium } from 'playwright-core';
 import { chromiumArgs, distDir, findChromium, startServer } from '../tests/helpers.mjs';
 
 const args = process.argv.slice(2);
 let seconds = 6;
+let withLighthouse = true;
 const positional = [];
 for (let i = 0; i < args.length; i++) {
   if (args[i] === '--seconds') seconds = Number(args[++i]);
+  else if (args[i] === '--no-lighthouse') withLighthouse = false;
   else positional.push(args[i]);
 }
 if (!(seconds > 0)) {
@@ -25,6 +31,50 @@ if (!(seconds > 0)) {
   process.exit(2);
 }
 if (positional[0]) process.env.KTQ_DIST = positional[0];
+
+// Lighthouse's scores (0-100) of the page at `url` with its default (mobile)
+// settings, in a Chromium of its own (a fresh profile: a first visit).
+async function lighthouseFigures(url) {
+  const { default: lighthouse } = await import('lighthouse');
+  const chromeLauncher = await import('chrome-launcher');
+  const chrome = await chromeLauncher.launch({
+    chromePath: findChromium(),
+    chromeFlags: ['--headless=new', ...chromiumArgs()],
+    logLevel: 'silent',
+  });
+  try {
+    const categories = ['performance', 'accessibility', 'best-practices'];
+    const { lhr } = await lighthouse(url, { port: chrome.port, output: 'json', logLevel: 'error', onlyCategories: categories });
+    const score = (c) => (lhr.categories[c].score === null ? null : Math.round(lhr.categories[c].score * 100));
+    const metric = (id) => (lhr.audits[id] ? Math.round(lhr.audits[id].numericValue) : null);
+    // Audits that cost points, per category, worst first.
+    const costly = {};
+    for (const c of categories) {
+      costly[c] = lhr.categories[c].auditRefs
+        .filter((r) => r.weight > 0 && lhr.audits[r.id].score !== null && lhr.audits[r.id].score < 0.9)
+        .sort((a, b) => b.weight - a.weight)
+        .map((r) => `${r.id} (${lhr.audits[r.id].displayValue || lhr.audits[r.id].score})`);
+    }
+    return {
+      preset: 'mobile',
+      performance: score('performance'),
+      accessibility: score('accessibility'),
+      bestPractices: score('best-practices'),
+      metricsMs: {
+        firstContentfulPaint: metric('first-contentful-paint'),
+        largestContentfulPaint: metric('largest-contentful-paint'),
+        speedIndex: metric('speed-index'),
+        totalBlockingTime: metric('total-blocking-time'),
+        bootupTime: metric('bootup-time'),
+      },
+      cumulativeLayoutShift: lhr.audits['cumulative-layout-shift'] ? +lhr.audits['cumulative-layout-shift'].numericValue.toFixed(3) : null,
+      costly,
+      runWarnings: lhr.runWarnings,
+    };
+  } finally {
+    await chrome.kill();
+  }
+}
 
 const server = await startServer(distDir());
 const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumArgs() });
@@ -131,6 +181,7 @@ try {
   const idle = await measure(page, 'level (player idle)');
   await Promise.all(pending);
   const crowd = await crowdPhase();
+  const lighthouseOut = withLighthouse ? await lighthouseFigures(`${server.url}/`).catch((e) => ({ error: String(e.message || e) })) : undefined;
   const out = {
     transferBytes: Object.values(sizes).reduce((a, b) => a + b.wire, 0),
     decodedBytes: Object.values(sizes).reduce((a, b) => a + b.decoded, 0),
@@ -138,6 +189,7 @@ try {
     bootMs: Math.round(startup.bootMs),
     firstFrameMs: Math.round(startup.firstFrameMs),
     phases: [menu, level, idle, crowd],
+    lighthouse: lighthouseOut,
   };
   process.stdout.write(`${JSON.stringify(out, null, 2)}\n`);
 } finally {
