@@ -34,11 +34,19 @@ window.ktqFrame = null;
 // Time spent per part of the page's frames (ms, summed since the last reset):
 // input handed over, the engine's tick, the snapshot read (built in the module
 // and decoded), the 3D view (updated and drawn), the HTML screens and sounds;
-// frameMs is all of the page's script per frame, wallMs the time between frames.
+// frameMs is all of the page's script per frame, wallMs the time between frames;
+// viewStartMs and engineStartMs the boot's two long steps (the WebGL context, the
+// engine's own start).
 window.ktqMetrics = {
-  startedAt: performance.now(), bootMs: null, firstFrameMs: null, frames: 0,
+  startedAt: performance.now(), bootMs: null, firstFrameMs: null, viewStartMs: null, engineStartMs: null, frames: 0,
   inputMs: 0, tickMs: 0, snapshotMs: 0, viewMs: 0, screensMs: 0, frameMs: 0, wallMs: 0, lastAt: null,
 };
+
+// Lets the browser handle input and paint before the next long step of the boot.
+function yieldToPage() {
+  if (window.scheduler && typeof window.scheduler.yield === 'function') return window.scheduler.yield();
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
 
 function showError(text) {
   console.error(text);
@@ -488,7 +496,9 @@ async function main() {
   loading.catch(() => {}); // reported below; moot when the view cannot start
   let view;
   try {
+    const viewStart = performance.now();
     view = new WorldView(canvas);
+    window.ktqMetrics.viewStartMs = performance.now() - viewStart;
   } catch (e) {
     showError(`WebGL is not available in this browser: ${e.message || e}`);
     return;
@@ -511,10 +521,22 @@ async function main() {
   try {
     const [files, loaded] = await loading;
     mod = loaded;
+    // The page stays responsive while the data goes in: a pause every few
+    // hundred kilobytes, and one before the boot.
+    let sinceYield = 0;
     for (const [path, text] of Object.entries(files)) {
       if (callWithStrings(mod, '_ktq_asset_put', path, text) !== 1) throw new Error(`The game data file ${path} was refused`);
+      sinceYield += text.length;
+      if (sinceYield > 400000) {
+        sinceYield = 0;
+        await yieldToPage();
+      }
     }
-    if (mod._ktq_boot() !== 1) {
+    await yieldToPage();
+    const bootStart = performance.now();
+    const booted = mod._ktq_boot() === 1;
+    window.ktqMetrics.engineStartMs = performance.now() - bootStart;
+    if (!booted) {
       throw new Error(`The game could not start: ${mod.UTF8ToString(mod._ktq_last_error()) || 'unknown reason'}`);
     }
   } catch (e) {
@@ -522,9 +544,11 @@ async function main() {
     return;
   }
   document.getElementById('status').hidden = true;
+  document.getElementById('splash')?.remove();
   window.ktqBooted = true;
   window.ktqMetrics.bootMs = performance.now() - window.ktqMetrics.startedAt;
 
+  await yieldToPage();
   const game = new Game(mod, view);
   if (!storageOk) game.platform.storageFailed();
   installOffline();

@@ -57,13 +57,14 @@ writeIfChanged(path.join(dist, 'icons', 'icon-192.png'), icon(192, 0.05));
 writeIfChanged(path.join(dist, 'icons', 'icon-512.png'), icon(512, 0.05));
 writeIfChanged(path.join(dist, 'icons', 'icon-maskable-512.png'), icon(512, 0.25));
 
-// Every file of the build but source maps and the worker itself, in a fixed order.
+// Every file of the build but source maps, the server's compressed copies and
+// the worker itself, in a fixed order.
 function listFiles(dir, prefix = '') {
   const out = [];
   for (const e of fs.readdirSync(dir, { withFileTypes: true }).sort((a, b) => a.name.localeCompare(b.name))) {
     const rel = prefix ? `${prefix}/${e.name}` : e.name;
     if (e.isDirectory()) out.push(...listFiles(path.join(dir, e.name), rel));
-    else if (e.isFile() && !rel.endsWith('.map') && rel !== 'sw.js') out.push(rel);
+    else if (e.isFile() && !/\.(map|br|tmp)$/.test(rel) && rel !== 'sw.js') out.push(rel);
   }
   return out;
 }

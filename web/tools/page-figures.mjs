@@ -170,7 +170,12 @@ try {
     await crowdPage.close();
     return phase;
   };
-  const startup = await page.evaluate(() => ({ bootMs: window.ktqMetrics.bootMs, firstFrameMs: window.ktqMetrics.firstFrameMs }));
+  const startup = await page.evaluate(() => ({
+    bootMs: window.ktqMetrics.bootMs,
+    firstFrameMs: window.ktqMetrics.firstFrameMs,
+    viewStartMs: window.ktqMetrics.viewStartMs,
+    engineStartMs: window.ktqMetrics.engineStartMs,
+  }));
   const menu = await measure(page, 'menu');
   await page.evaluate(() => window.ktq.bot(true, 1));
   await page.waitForFunction(() => window.ktqFrame && window.ktqFrame.scene.buildIndex > 0, null, { timeout: 60000 })
@@ -188,6 +193,9 @@ try {
     files: sizes,
     bootMs: Math.round(startup.bootMs),
     firstFrameMs: Math.round(startup.firstFrameMs),
+    // Of the boot: making the 3D view (the WebGL context) and the engine's own start.
+    viewStartMs: Math.round(startup.viewStartMs),
+    engineStartMs: Math.round(startup.engineStartMs),
     phases: [menu, level, idle, crowd],
     lighthouse: lighthouseOut,
   };
