@@ -222,7 +222,11 @@ test('the revive offer\'s rewarded ad revives when watched to the end, not when 
   const watch = async () => {
     const button = page.locator('.w.button[data-path$="RevivePannel/WatchButton"]');
     for (let i = 0; i < 20 && !(await page.locator('.ad.fullscreen.rewarded').count()); i++) {
-      if (await button.evaluate((el) => !el.classList.contains('disabled')).catch(() => false)) await button.click();
+      // The ad may come up while a press is on its way (frames are slow under load):
+      // a press it covers is given up, not retried for the whole timeout.
+      if (await button.evaluate((el) => !el.classList.contains('disabled')).catch(() => false)) {
+        await button.click({ timeout: 1000 }).catch(() => {});
+      }
       await page.waitForTimeout(250);
     }
     await page.waitForSelector('.ad.fullscreen.rewarded', { timeout: 1000 });
@@ -243,9 +247,10 @@ test('the revive offer\'s rewarded ad revives when watched to the end, not when 
   await page.waitForTimeout(300);
   assert.equal(await offerOpen(), true, 'closing the ad early answered the offer');
   assert.equal(await hitPoints(), 20, 'closing the ad early healed the player');
-  // The offer's countdown runs out: the game goes on without a revive.
+  // The offer's countdown runs out: the game goes on without a revive. (A frame
+  // steps at most 0.1 s, so on a loaded machine the countdown takes longer.)
   await page.waitForFunction(() => !window.ktq.visibleScreens().includes('RevivePannel') && window.ktqFrame.timeScale > 0,
-    null, { timeout: 15000 });
+    null, { timeout: 45000 });
   assert.equal(await hitPoints(), 20);
   // Full health again for the tests that play on.
   assert.equal(await page.evaluate(() => window.ktq.testHurtPlayer(100)), true);

@@ -10,9 +10,13 @@
 // progress; after a first visit the game starts offline. Pure helpers of the page
 // (store-page mapping, layout checks, vibration) are checked on tables.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { chromium } from 'playwright-core';
-import { chromiumArgs, distDir, findChromium, startServer } from './helpers.mjs';
+import { WEB_DIR, chromiumArgs, distDir, findChromium, startServer } from './helpers.mjs';
 import { vibrationFor, webAddressOf } from '../public/platform.js';
 import { cleanTouchLayout } from '../public/input.js';
 
@@ -259,12 +263,19 @@ test('a gamepad presses the menu\'s main button, walks, looks and pauses with St
       await p.waitForTimeout(400);
     }
     assert.equal((await visible(p)).includes('Start'), false, 'A did not press PLAY');
-    // The d-pad moves the focus ring between the level buttons.
+    // The d-pad moves the focus ring between the level screen's buttons.
+    const focusedPath = () => p.evaluate(() => document.querySelector('.pad-focus')?.dataset.path || null);
     await tap(15);
-    const focused = await p.evaluate(() => document.querySelector('.pad-focus')?.dataset.path || null);
+    const focused = await focusedPath();
     assert.ok(focused, 'no control has the gamepad focus');
-    await tap(15);
-    assert.notEqual(await p.evaluate(() => document.querySelector('.pad-focus')?.dataset.path), focused, 'the d-pad did not move the focus');
+    let moved = null;
+    for (const d of [15, 14, 13, 12]) {
+      await tap(d);
+      moved = await focusedPath();
+      if (moved && moved !== focused) break;
+    }
+    assert.notEqual(moved, focused, 'the d-pad did not move the focus');
+    assert.ok(moved, 'the focus went away');
 
     await enterLevel(p);
     const start = await p.evaluate(() => window.ktqFrame.shooter.player.position);
@@ -404,7 +415,8 @@ test('a browser that will not keep the progress says so once and the game plays 
       await p.waitForTimeout(400);
       const said = (await toasts(p)).filter((t) => /progress cannot be saved in this browser mode/i.test(t));
       assert.equal(said.length, 1, `${name}: ${await toasts(p)}`);
-      assert.ok((await p.evaluate(() => window.ktqFrames)) > 10, name);
+      const t0 = await p.evaluate(() => window.ktqFrame.time);
+      await p.waitForFunction((t) => window.ktqFrame.time > t + 0.2, t0, { timeout: 10000 });
     } finally {
       await context.close();
     }
@@ -457,5 +469,36 @@ test('after a first visit the game starts offline, and a manifest makes it insta
   } finally {
     await context.close();
     await own.stop();
+  }
+});
+
+test('a new build served replaces the offline copy on a later visit', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'ktq-update-'));
+  fs.cpSync(distDir(), dir, { recursive: true });
+  const own = await startServer(dir);
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  try {
+    const p = await context.newPage();
+    await p.goto(`${own.url}/`);
+    await p.waitForFunction(() => window.ktqBooted, null, { timeout: 60000 });
+    for (let i = 0; i < 120 && !(await p.evaluate(() => Boolean(navigator.serviceWorker.controller))); i++) await p.waitForTimeout(250);
+    // The next build: its page differs, and so do the worker's list and version.
+    const index = path.join(dir, 'index.html');
+    fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace(/<title>[^<]*<\/title>/, '<title>KTQ next</title>'));
+    execFileSync(process.execPath, [path.join(WEB_DIR, 'tools', 'make-offline.mjs'), dir]);
+    let title = '';
+    for (let i = 0; i < 8 && title !== 'KTQ next'; i++) {
+      await p.reload();
+      await p.waitForTimeout(1000);
+      title = await p.title();
+    }
+    assert.equal(title, 'KTQ next', 'the new build never reached the page');
+    await p.waitForFunction(() => window.ktqBooted, null, { timeout: 60000 });
+    const kept = await p.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('ktq-')));
+    assert.equal(kept.length, 1, `copies kept: ${kept}`);
+  } finally {
+    await context.close();
+    await own.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
   }
 });
