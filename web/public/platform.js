@@ -222,11 +222,14 @@ export function progressTakenElsewhere() {
 }
 
 // Installs the offline copy once the game runs (never competing with the boot
-// for the network); a new version is fetched by the service worker on a later
-// visit and used from the visit after.
+// for the network), and asks on every visit whether a new build is served (the
+// browser on its own may wait long before it looks): the new worker fetches the
+// new build beside the running one, and the next visit starts it.
 export function installOffline() {
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
-  const go = () => navigator.serviceWorker.register('./sw.js').catch((e) => console.log(`offline copy not installed: ${e.message || e}`));
+  const go = () => navigator.serviceWorker.register('./sw.js')
+    .then((reg) => (navigator.onLine === false ? undefined : reg.update()))
+    .catch((e) => console.log(`offline copy not installed or not updated: ${e.message || e}`));
   if (document.readyState === 'complete') setTimeout(go, 1000);
   else window.addEventListener('load', () => setTimeout(go, 1000), { once: true });
 }

@@ -486,13 +486,18 @@ test('a new build served replaces the offline copy on a later visit', async () =
     const index = path.join(dir, 'index.html');
     fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace(/<title>[^<]*<\/title>/, '<title>KTQ next</title>'));
     execFileSync(process.execPath, [path.join(WEB_DIR, 'tools', 'make-offline.mjs'), dir]);
-    let title = '';
-    for (let i = 0; i < 8 && title !== 'KTQ next'; i++) {
-      await p.reload();
-      await p.waitForTimeout(1000);
-      title = await p.title();
+    const version = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8').match(/VERSION = '(\w+)'/)[1];
+    // This visit still runs the build it has; the page asks for a new one, and
+    // the new worker takes the new build's files.
+    await p.reload();
+    await p.waitForFunction(() => window.ktqBooted, null, { timeout: 60000 });
+    for (let i = 0; i < 120; i++) {
+      if ((await p.evaluate(() => caches.keys())).includes(`ktq-${version}`) &&
+          (await p.evaluate(async () => !(await navigator.serviceWorker.getRegistration()).installing))) break;
+      await p.waitForTimeout(250);
     }
-    assert.equal(title, 'KTQ next', 'the new build never reached the page');
+    await p.reload();
+    assert.equal(await p.title(), 'KTQ next', 'the new build never reached the page');
     await p.waitForFunction(() => window.ktqBooted, null, { timeout: 60000 });
     const kept = await p.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('ktq-')));
     assert.equal(kept.length, 1, `copies kept: ${kept}`);
