@@ -2,6 +2,7 @@
 // KTQ_LevelInfoSaverAndLoader.h for the keys' meaning.
 #include "core/KTQ_LevelInfoSaverAndLoader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -39,6 +40,14 @@ std::string KTQ_LevelInfoSaverAndLoader::StarKey(int levelNumber, const char* su
     return "LEVEL" + std::to_string(levelNumber) + suffix;
 }
 
+int32_t KTQ_LevelInfoSaverAndLoader::LoadCoins(int32_t defaultValue) {
+    int32_t coins = kit::SaveStore::Current().LoadInt("COINS", defaultValue);
+    if (coins >= 0) return coins;
+    eng::Log::Error("save store: \"COINS\" holds " + std::to_string(coins) +
+                    ", a balance below 0 that no play makes (a damaged store); read as 0");
+    return 0;
+}
+
 void KTQ_LevelInfoSaverAndLoader::Awake() { instance = this; }
 
 void KTQ_LevelInfoSaverAndLoader::FirstStarSecured() { SecureStar("_FIRST"); }
@@ -66,8 +75,8 @@ void KTQ_LevelInfoSaverAndLoader::SaveLevelUnlockStatusAndSaveAnalytics() {
 void KTQ_LevelInfoSaverAndLoader::SaveBonusAmmount(int ammountOfBonus) {
     eng::Log::Info("the bonus added is " + std::to_string(ammountOfBonus));
     auto& store = kit::SaveStore::Current();
-    int32_t coins = store.LoadInt("COINS", KTQ_Constants::InitialCoins);
-    store.SaveInt("COINS", SaturatingAdd(coins, ammountOfBonus));
+    int32_t coins = LoadCoins(KTQ_Constants::InitialCoins);
+    store.SaveInt("COINS", std::max<int32_t>(0, SaturatingAdd(coins, ammountOfBonus)));
 }
 
 void KTQ_LevelInfoSaverAndLoader::LevelStartAnalytics() { SendLevelEvent("LEVEL_STARTED"); }

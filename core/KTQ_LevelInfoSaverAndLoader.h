@@ -3,6 +3,7 @@
 // analytics relay. Holds no state; everything lives in the save store.
 // Depends on the engine (components, log), kits/save, core/KTQ_Constants.h and core/KTQ_Analytics.h.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -29,6 +30,12 @@ public:
     void SaveBonusAmmount(int ammountOfBonus);
     // Reports "LEVEL_STARTED" to a live analytics relay.
     void LevelStartAnalytics();
+
+    // The coin balance ("COINS", `defaultValue` when absent) as the game may use it:
+    // never below 0. A negative stored balance can only come from a damaged store;
+    // it reads as 0 with an error line (the stored value is left as it is until the
+    // next save of the balance).
+    static int32_t LoadCoins(int32_t defaultValue);
 
     // Save keys of the three stars of a level: "LEVEL" + index + suffix.
     static std::string StarKey(int levelNumber, const char* suffix);

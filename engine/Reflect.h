@@ -128,6 +128,14 @@ void ReadRecord(const TypeDesc& desc, void* obj, const nlohmann::json& value, Re
 nlohmann::json WriteRecord(const TypeDesc& desc, const void* obj);
 void RemapRecord(const TypeDesc& desc, void* obj, const RemapTable& table);
 
+// An enum used as a designer field names its last value, found by argument-
+// dependent lookup next to the enum (a free function in its namespace, or a friend
+// in the class that holds it):
+//     enum class PulseModes { EachFrame, FixedInterval, Manual };
+//     friend constexpr PulseModes ReflectEnumLast(PulseModes) { return PulseModes::Manual; }
+// The loader then takes 0 up to that value and refuses the rest, as it does for
+// an int out of its range. An enum field without it does not compile.
+
 // ---- field traits: how each member type is read, remapped and written ----
 template <class M, class = void>
 struct FieldTraits;
@@ -147,21 +155,31 @@ struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M> || std::is_enum_v
             else ctx.Fault(p, "a boolean (true or false)");
         } else if constexpr (std::is_integral_v<M> || std::is_enum_v<M>) {
             using L = std::conditional_t<std::is_enum_v<M>, int, M>;
+            // An enum's values run from 0 to its last one, which the enum names next to
+            // its declaration (see ReflectEnumLast above).
+            long long lo = (long long)std::numeric_limits<L>::min(), hi = (long long)std::numeric_limits<L>::max();
+            if constexpr (std::is_enum_v<M>) lo = 0, hi = (long long)ReflectEnumLast(M{});
+            auto range = [&] {
+                if constexpr (std::is_enum_v<M>)
+                    return "an integer from 0 to " + std::to_string(hi) + " (a " + KindName(typeid(M)) + ")";
+                else
+                    return std::string("an integer in range");
+            };
             if (j.is_number_unsigned() && j.get<unsigned long long>() > (unsigned long long)std::numeric_limits<long long>::max()) {
-                ctx.Fault(p, "an integer in range");
+                ctx.Fault(p, range());
             } else if (j.is_number_integer()) {
                 auto v = j.get<long long>();
-                if (v < (long long)std::numeric_limits<L>::min() || v > (long long)std::numeric_limits<L>::max())
-                    ctx.Fault(p, "an integer in range");
+                if (v < lo || v > hi)
+                    ctx.Fault(p, range());
                 else
                     *f = static_cast<M>(v);
             } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
                 // Out of range a float-to-integer conversion has no defined result.
                 double d = j.get<double>();
-                if (d >= double(std::numeric_limits<L>::min()) && d < double(std::numeric_limits<L>::max()) + 1.0)
+                if (d >= double(lo) && d < double(hi) + 1.0)
                     *f = static_cast<M>(d);
                 else
-                    ctx.Fault(p, "an integer in range");
+                    ctx.Fault(p, range());
             } else {
                 ctx.Fault(p, "an integer");
             }

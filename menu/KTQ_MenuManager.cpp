@@ -8,9 +8,10 @@
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
 #include "core/KTQ_EventManager.h"
+#include "core/KTQ_LevelInfoSaverAndLoader.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "hud/KTQ_SceneLoading.h"
+#include "core/KTQ_SceneLoading.h"
 #include "kits/app/AppServices.h"
 #include "kits/save/SaveStore.h"
 #include "kits/screens/ScreenElement.h"
@@ -67,12 +68,12 @@ eng::Routine KTQ_MenuManager::Opening() {
 }
 
 void KTQ_MenuManager::SetCoins() {
-    int32_t coins = kit::SaveStore::Current().LoadInt(kCoins);
+    int32_t coins = KTQ_LevelInfoSaverAndLoader::LoadCoins(0);
     if (eng::Text* label = CoinsText.Get()) label->text = std::to_string(coins);
 }
 
 int32_t KTQ_MenuManager::ClampCoins(int64_t value) {
-    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t lo = 0;  // a balance never goes below nothing
     constexpr int64_t hi = std::numeric_limits<int32_t>::max();
     return int32_t(value < lo ? lo : value > hi ? hi : value);
 }
@@ -80,7 +81,7 @@ int32_t KTQ_MenuManager::ClampCoins(int64_t value) {
 void KTQ_MenuManager::AddCoins(int i) {
     auto& store = kit::SaveStore::Current();
     // In 64 bits, then held in range: a huge payout must not wrap the balance negative.
-    store.SaveInt(kCoins, ClampCoins(int64_t(store.LoadInt(kCoins)) + i));
+    store.SaveInt(kCoins, ClampCoins(int64_t(KTQ_LevelInfoSaverAndLoader::LoadCoins(0)) + i));
     SetCoins();
 }
 

@@ -54,7 +54,8 @@ public:
     void HideBannerAd() {}
     void ShareGameLink(const std::string& Message) {}
 
-    // A coin balance after arithmetic, held within the range a saved int can take.
+    // A coin balance after arithmetic, held from 0 to the largest a saved int can
+    // take: a payment never leaves a debt, a huge payout never wraps round.
     static int32_t ClampCoins(int64_t value);
     bool IsLoading() const { return loading; }
 

@@ -5,6 +5,7 @@
 
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
+#include "core/KTQ_LevelInfoSaverAndLoader.h"
 #include "engine/Log.h"
 #include "kits/save/SaveStore.h"
 #include "kits/screens/ScreenElement.h"
@@ -113,7 +114,7 @@ void KTQ_Selectable_Info::CheckTheStatusForTheObject() {
 void KTQ_Selectable_Info::BuyObject() {
     const ::SelectableProperties* data = Current();
     if (!data) return;
-    int coins = kit::SaveStore::Current().LoadInt(kCoins);
+    int coins = KTQ_LevelInfoSaverAndLoader::LoadCoins(0);
     if (coins < data->SelectablePrice) {
         StartNotEnoughMoney();
         return;
@@ -131,7 +132,7 @@ void KTQ_Selectable_Info::YesBuyIt() {
         return;
     }
     store.SaveBool(LockKey(objectNumber), false);
-    store.SaveInt(kCoins, KTQ_MenuManager::ClampCoins(int64_t(store.LoadInt(kCoins)) - data->SelectablePrice));
+    store.SaveInt(kCoins, KTQ_MenuManager::ClampCoins(int64_t(KTQ_LevelInfoSaverAndLoader::LoadCoins(0)) - data->SelectablePrice));
     NextPrivious(0);
     if (KTQ_MenuManager* menu = KTQ_MenuManager::instance.Get()) menu->SetCoins();
     SetActive(PriceTag, false);

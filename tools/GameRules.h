@@ -5,6 +5,7 @@
 // and its tests.
 #pragma once
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,30 @@ inline void CheckContainer(const AssetsProject& p, const RawDoc& d, const RawCom
                     std::to_string(scenes));
     }
     AtLeast(r, d, c, "kTQ_LevelInfos", 1, "level definition");
+    // The menu offers levels by its buttons and its paged grid's level count; each
+    // must have a definition, or its button loads a level with none.
+    long long levels = (long long)eng::NonNullCount(c.Field("kTQ_LevelInfos"));
+    if (levels < 1) return;
+    for (const RawComponent* grid : d.Components("KTQ_LevelMenuOne")) {
+        long long most = eng::IntOr(grid->Field("MaximumNumbersOfLevels"), 0);
+        if (most > levels)
+            r.Fault(d.file, grid->FieldPointer("MaximumNumbersOfLevels"),
+                    "expected at most " + std::to_string(levels) + " levels (the level definitions of " + d.file +
+                        ":" + c.FieldPointer("kTQ_LevelInfos") + "), found " + std::to_string(most));
+    }
+    for (const char* type : {"KTQ_LevelMenuOneButton", "KTQ_Level_UI", "KTQ_Mission_Level_UI"}) {
+        auto buttons = d.Components(type);
+        if ((long long)buttons.size() > levels)
+            r.Fault(d.file, c.FieldPointer("kTQ_LevelInfos"),
+                    "expected a level definition for each of the " + Num(buttons.size()) + " level buttons (" + type +
+                        "), found " + std::to_string(levels));
+        if (std::string(type) == "KTQ_Mission_Level_UI")
+            for (const RawComponent* b : buttons)
+                if (long long n = eng::IntOr(b->Field("LevelNumber"), 0); n >= levels)
+                    r.Fault(d.file, b->FieldPointer("LevelNumber"),
+                            "expected a level number below " + std::to_string(levels) +
+                                " (the level definitions), found " + std::to_string(n));
+    }
 }
 
 // A patrol route's points, in the order the route takes them: its listed transforms
@@ -114,6 +139,34 @@ inline void CheckPatrolRoute(const AssetsProject&, const RawDoc& d, const RawCom
     if (n < 2) r.Fault(d.file, where, "expected a patrol route of at least 2 waypoints, found " + Num(n));
 }
 
+// Each animator clip's end message reaches an operation without argument on a
+// component of the animator's own object (where the animator sends it).
+inline void CheckAnimatorClips(const AssetsProject&, const RawDoc& d, const RawComponent& c, RuleReport& r) {
+    const nlohmann::json* clips = c.Field("clips");
+    if (!clips || !clips->is_array()) return;  // the loader's fault
+    for (size_t i = 0; i < clips->size(); ++i) {
+        const nlohmann::json& clip = (*clips)[i];
+        if (!clip.is_object() || !clip.contains("endMessage") || !clip["endMessage"].is_string()) continue;
+        const std::string message = clip["endMessage"].get<std::string>();
+        if (message.empty()) continue;
+        std::vector<std::string> names;
+        bool taken = false;
+        for (const RawComponent& other : c.owner->components) {
+            const eng::ComponentType* type = eng::ComponentRegistry::Find(other.type);
+            if (!type || !type->fields) continue;
+            for (const eng::MethodInfo& m : type->fields->methods) {
+                if (m.argKind.empty()) names.push_back(m.name);
+                taken = taken || (m.name == message && m.argKind.empty());
+            }
+        }
+        if (taken) continue;
+        const std::string near = wired::Nearest(message, names);
+        r.Fault(d.file, c.FieldPointer("clips") + "/" + Num(i) + "/endMessage",
+                "expected an operation without argument of a component of " + Where(*c.owner) + " for '" + message +
+                    "'" + (near.empty() ? ", found none" : " (did you mean '" + near + "'?)"));
+    }
+}
+
 inline const std::vector<ComponentCheck>& ComponentChecks() {
     static const std::vector<ComponentCheck> table = {
         {"KTQ_CustomWeaponPickUp",
@@ -127,6 +180,7 @@ inline const std::vector<ComponentCheck>& ComponentChecks() {
         {"KTQ_Selectable_Info", CheckShop},
         {"KTQ_DataContainerFromMenu", CheckContainer},
         {"KTQ_WayPointRegistery", CheckPatrolRoute},
+        {"Animator", CheckAnimatorClips},
     };
     return table;
 }
@@ -138,9 +192,114 @@ struct AssetCheck {
     void (*check)(const AssetsProject& p, const RawDoc& d, RuleReport& r);
 };
 
+// ---------------------------------------------------------------- number ranges
+// Values that parse but cannot be played: a negative price, health or delay, a
+// wave of -3 or two thousand million enemies. Checked where the data gives them
+// (a value left out keeps the type's default, which is in range).
+
+inline std::string NumText(double v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+// A number at `pointer` from `min` to `max` (max < min: no upper bound).
+inline void InRange(RuleReport& r, const std::string& file, const std::string& pointer, const nlohmann::json* v,
+                    double min, double max, const std::string& what) {
+    if (!v || !v->is_number()) return;  // a wrong type is the loader's fault line
+    double x = v->get<double>();
+    if (x >= min && (max < min || x <= max)) return;
+    std::string range = max < min ? "at least " + NumText(min) : "from " + NumText(min) + " to " + NumText(max);
+    r.Fault(file, pointer, "expected " + what + " " + range + ", found " + NumText(x));
+}
+
+struct NumberRule {
+    const char* type;   // component or data asset type
+    const char* field;
+    double min, max;    // max < min: no upper bound
+    const char* what;
+};
+
+constexpr double kNoMax = -1;
+// Enemies one wave may spawn: more than this is a typing slip, not a level.
+constexpr double kMostEnemiesPerWave = 1000;
+
+inline const std::vector<NumberRule>& NumberRules() {
+    static const std::vector<NumberRule> table = {
+        // data assets
+        {"KTQ_LevelInfo", "EnemyHealth", 1, kNoMax, "an enemy health"},
+        {"KTQ_LevelInfo", "AttackRange", 0, kNoMax, "a range"},
+        {"KTQ_LevelInfo", "ShootRange", 0, kNoMax, "a range"},
+        {"KTQ_LevelInfo", "DamageOnPlayerPerShoot", 0, kNoMax, "a damage"},
+        {"KTQ_LevelInfo", "HeadShortsRequired", 0, kNoMax, "a number of head shots"},
+        {"KTQ_LevelInfo", "FinshInTimeRequired", 0, kNoMax, "a time in seconds"},
+        {"KTQ_LevelInfo", "WeaponSpawnPosibillity", 0, 100, "a percentage"},
+        {"KTQ_LevelInfo", "WeaponStayTime", 0, kNoMax, "a time in seconds"},
+        {"SelectableProperties", "SelectablePrice", 0, kNoMax, "a price"},
+        // components, in scenes and templates
+        {"Damageable", "hitPoints", 1, kNoMax, "a health"},
+        {"Damageable", "fallTime", 0, kNoMax, "a time in seconds"},
+        {"PlayerCharacter", "hitPoints", 1, kNoMax, "a health"},
+        {"PlayerCharacter", "maximumHitPoints", 1, kNoMax, "a health"},
+        {"KTQ_CustomWeaponPickUp", "healthToAdd", 0, kNoMax, "a health"},
+        {"KTQ_GamePlayManager", "EnemyHealth", 0, kNoMax, "an enemy health"},
+        {"Weapon", "fireRate", 0, kNoMax, "seconds between shots"},
+        {"Weapon", "reloadTime", 0, kNoMax, "a time in seconds"},
+        {"WeaponSet", "switchTime", 0, kNoMax, "a time in seconds"},
+        {"EnemyAgent", "senseInterval", 0, kNoMax, "a time in seconds"},
+        {"EnemyAgent", "memoryTime", 0, kNoMax, "a time in seconds"},
+        {"EnemyAttack", "attackInterval", 0, kNoMax, "a time in seconds"},
+        {"BodyPart", "slowMotionTime", 0, kNoMax, "a time in seconds"},
+        {"RangeSensor", "PulseInterval", 0, kNoMax, "a time in seconds"},
+        {"ScreenElement", "fadeInTime", 0, kNoMax, "a time in seconds"},
+        {"ScreenElement", "fadeOutTime", 0, kNoMax, "a time in seconds"},
+        {"TweenAnimation", "duration", 0, kNoMax, "a time in seconds"},
+        {"TweenAnimation", "delay", 0, kNoMax, "a delay in seconds"},
+        {"FlyThrough", "duration", 0, kNoMax, "a time in seconds"},
+        {"KTQ_RevivePannel", "MaxCountDown", 0, kNoMax, "a time in seconds"},
+        {"KTQ_RevivePannel", "SkipEnableAfterSeconds", 0, kNoMax, "a time in seconds"},
+        {"KTQ_RevivePannel", "CountDown", 0, kNoMax, "a time in seconds"},
+        {"KTQ_GUI_Manager", "TimerForMission", 0, kNoMax, "a time in seconds"},
+        {"KTQ_GUI_Manager", "FinishInDuration", 0, kNoMax, "a time in seconds"},
+        {"KTQ_HourlyRewardPanel", "timerSeconds", 0, kNoMax, "a time in seconds"},
+    };
+    return table;
+}
+
 inline void CheckLevelWaves(const AssetsProject&, const RawDoc& d, RuleReport& r) {
     const auto* waves = d.AssetField("WaveSetups");
-    if (!waves || !waves->is_array()) return;
+    if (!waves || (waves->is_array() && waves->empty())) {
+        r.Fault(d.file, "/fields/WaveSetups", "expected at least 1 wave, found 0 (the level could never be cleared)");
+        return;
+    }
+    if (!waves->is_array()) return;
+    long long total = 0;
+    for (size_t i = 0; i < waves->size(); ++i) {
+        const auto& w = (*waves)[i];
+        if (!w.is_object()) continue;
+        std::string at = "/fields/WaveSetups/" + Num(i) + "/";
+        auto field = [&](const char* name) -> const nlohmann::json* {
+            auto it = w.find(name);
+            return it == w.end() ? nullptr : &*it;
+        };
+        InRange(r, d.file, at + "TotalNumberOfEnemiesToSpawn", field("TotalNumberOfEnemiesToSpawn"), 0,
+                kMostEnemiesPerWave, "a number of enemies");
+        InRange(r, d.file, at + "NumberOfActiveEnemiesAtTheTime", field("NumberOfActiveEnemiesAtTheTime"), 0, kNoMax,
+                "a number of enemies");
+        InRange(r, d.file, at + "DelayBeforeSpawningStart", field("DelayBeforeSpawningStart"), 0, kNoMax,
+                "a delay in seconds");
+        InRange(r, d.file, at + "timeDelayBetweenSpawning", field("timeDelayBetweenSpawning"), 0, kNoMax,
+                "a delay in seconds");
+        InRange(r, d.file, at + "_DamageOnPlayerPerShoot", field("_DamageOnPlayerPerShoot"), 0, kNoMax, "a damage");
+        // The wave's own health counts only when it does not use the level's.
+        if (!eng::BoolOr(field("UseDefaultValues"), true))
+            InRange(r, d.file, at + "_EnemyHealth", field("_EnemyHealth"), 1, kNoMax, "an enemy health");
+        long long n = eng::IntOr(field("TotalNumberOfEnemiesToSpawn"), 0);
+        if (n > 0 && n <= kMostEnemiesPerWave) total += n;
+    }
+    if (total == 0)
+        r.Fault(d.file, "/fields/WaveSetups",
+                "expected at least 1 enemy over all waves, found 0 (the level could never be cleared)");
     bool useDefault = eng::BoolOr(d.AssetField("UseDefaultEnemies"), false);
     size_t defaults = eng::NonNullCount(d.AssetField("DefaultNPCSToSpawn"));
     for (size_t i = 0; i < waves->size(); ++i) {
@@ -240,6 +399,21 @@ inline std::vector<eng::ValidationRule> GameRules() {
                  for (auto& row : ComponentChecks())
                      for (const RawComponent* c : doc->Components(row.type)) row.check(p, *doc, *c, r);
              }
+         }},
+        {"number ranges",
+         [](const AssetsProject& p, RuleReport& r) {
+             for (auto& [path, doc] : p.docs)
+                 for (const NumberRule& row : NumberRules()) {
+                     if (doc->kind == eng::DocKind::Asset) {
+                         if (doc->AssetType() == row.type)
+                             InRange(r, doc->file, std::string("/fields/") + eng::PointerKey(row.field),
+                                     doc->AssetField(row.field), row.min, row.max, row.what);
+                     } else if (doc->kind == eng::DocKind::Scene || doc->kind == eng::DocKind::Template) {
+                         for (const RawComponent* c : doc->Components(row.type))
+                             InRange(r, doc->file, c->FieldPointer(row.field), c->Field(row.field), row.min, row.max,
+                                     row.what);
+                     }
+                 }
          }},
         {"data asset checks",
          [](const AssetsProject& p, RuleReport& r) {

@@ -36,7 +36,7 @@ const char* const kUsage =
     "                    second run with the same file goes on from the unlocked level\n"
     "  --trace FILE      one JSON line per observable event (\"-\" for stdout)\n"
     "  --assets DIR      the assets folder (default: $KTQ_ASSETS, else the source tree's)\n"
-    "  --quiet           no log lines, only the summary and errors\n"
+    "  --quiet           no information log lines, only the summary, warnings and errors\n"
     "  Without --store the wall clock starts at a fixed date and follows the game clock,\n"
     "  so the same data, seed and script give the same trace byte for byte.\n"
     "  Exit 0 on a normal run, 1 when the game cannot start, the bot gets stuck or a\n"
@@ -49,7 +49,7 @@ constexpr int64_t kFixedWallClock = 1767225600;
 constexpr double kSecondsPerLevel = 1800;
 
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "ktq play: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "ktq play: %s (ktq play --help tells the usage)\n", message.c_str());
     return 2;
 }
 
@@ -146,15 +146,12 @@ int RunPlay(const Args& args) {
     }
     std::vector<ScriptStep> steps;
     if (!p.script.empty()) {
-        std::ifstream in(p.script, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "ktq play: cannot read the script '%s'\n", p.script.c_str());
+        std::string text, error;
+        if (!ReadScriptFile(p.script, text, error)) {
+            std::fprintf(stderr, "ktq play: %s\n", error.c_str());
             return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!ParseScript(text.str(), p.script, steps, error)) {
+        if (!ParseScript(text, p.script, steps, error)) {
             std::fprintf(stderr, "ktq play: %s\n", error.c_str());
             return 2;
         }
@@ -176,10 +173,16 @@ int RunPlay(const Args& args) {
         }
     }
 
-    // The log goes to stdout, one line each, and not also to stderr.
+    // The information log goes to stdout, one line each; warnings and errors (a
+    // damaged store, a scene that cannot be loaded) go to stderr, --quiet or not.
     eng::Log::SetEcho(false);
     int sink = eng::Log::AddSink([&p](const eng::LogLine& l) {
-        if (!p.quiet) std::printf("[%s] %s\n", LevelTag(l.level), l.text.c_str());
+        if (l.level != eng::LogLevel::Info) {
+            std::fflush(stdout);  // in order with the lines before it on a terminal
+            std::fprintf(stderr, "[%s] %s\n", LevelTag(l.level), l.text.c_str());
+        } else if (!p.quiet) {
+            std::printf("[%s] %s\n", LevelTag(l.level), l.text.c_str());
+        }
     });
     struct SinkGuard {
         int id;

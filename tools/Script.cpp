@@ -2,8 +2,12 @@
 #include "tools/Script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <set>
 
 #include "engine/data/DataLoader.h"
 #include "engine/ui/Text.h"
@@ -43,6 +47,35 @@ const std::map<std::string, KindRule>& Rules() {
     return rules;
 }
 
+// The input names the game reads: what a script may hold, press or tap. A name
+// outside these would be held without effect, so it is a fault before the run.
+const std::set<std::string>& KnownAxes() {
+    static const std::set<std::string> names = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
+    return names;
+}
+const std::set<std::string>& KnownButtons() {
+    static const std::set<std::string> names = {"Fire1", "Fire2", "Fire3", "Jump", "Crouch"};
+    return names;
+}
+// Keys by the engine's names: one capital letter or one digit ("W", "R", "1").
+bool KnownKey(const std::string& k) {
+    return k.size() == 1 && (std::isupper((unsigned char)k[0]) || std::isdigit((unsigned char)k[0]));
+}
+std::string Listed(const std::set<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+// Seconds of game time the step asks for at most (its wait, frames or "within").
+double StepSeconds(const std::string& kind, const nlohmann::json& s) {
+    double t = 0;
+    if (kind == "wait") t = s[kind].get<double>();
+    else if (kind == "frames") t = double(s[kind].get<long long>()) / 60.0;
+    if (s.contains("within")) t = std::max(t, s["within"].get<double>());
+    return t;
+}
+
 std::string StepLabel(const ScriptStep& s) { return "step " + std::to_string(s.number) + " " + s.body.dump(); }
 
 eng::GameObject* FindNamed(eng::World& w, const std::string& name) {
@@ -71,6 +104,39 @@ float AimAt(eng::World& w, const eng::Vector3& point) {
 
 }  // namespace
 
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+    text.clear();
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "the script '" + path + "' is a directory; name a file of steps";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script '" + path + "'";
+        return false;
+    }
+    // Read in pieces up to one byte past the cap: a size the file system reports
+    // is not trusted (a pipe or a device reports none).
+    char buf[1 << 16];
+    while (in && text.size() <= kMaxScriptBytes) {
+        in.read(buf, std::streamsize(std::min(sizeof buf, kMaxScriptBytes + 1 - text.size())));
+        text.append(buf, size_t(in.gcount()));
+    }
+    if (text.size() > kMaxScriptBytes) {
+        text.clear();
+        error = "the script '" + path + "' is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                " MiB; refused";
+        return false;
+    }
+    if (in.bad()) {
+        text.clear();
+        error = "reading the script '" + path + "' failed";
+        return false;
+    }
+    return true;
+}
+
 bool ParseScript(const std::string& text, const std::string& fileName, std::vector<ScriptStep>& steps,
                  std::string& error) {
     steps.clear();
@@ -85,6 +151,7 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
         return false;
     }
     int n = 0;
+    double total = 0;  // game seconds the waits and frames take
     for (const nlohmann::json& s : doc) {
         ++n;
         std::string where = fileName + ": step " + std::to_string(n);
@@ -155,6 +222,36 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
                 error = where + ": 'visible' expects true or false, found " + eng::DescribeJson(s["visible"]);
                 return false;
             }
+        }
+        auto limit = [](double t) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%g s (asked for %g s)", kMaxScriptSeconds, t);
+            return std::string(buf);
+        };
+        if (double t = StepSeconds(kind, s); t > kMaxScriptSeconds) {
+            error = where + ": '" + kind + "' asks for more game time than a run may take: at most " + limit(t);
+            return false;
+        }
+        if (kind == "wait" || kind == "frames") {
+            total += StepSeconds(kind, s);
+            if (total > kMaxScriptSeconds) {
+                error = where + ": the waits and frames up to here take more game time than a run may take: at most " +
+                        limit(total);
+                return false;
+            }
+        }
+        std::string name = v.is_string() ? v.get<std::string>() : "";
+        if (kind == "axis" && !KnownAxes().count(name)) {
+            error = where + ": no input axis '" + name + "' (the game reads " + Listed(KnownAxes()) + ")";
+            return false;
+        }
+        if ((kind == "hold" || kind == "release") && !KnownButtons().count(name)) {
+            error = where + ": no input button '" + name + "' (the game reads " + Listed(KnownButtons()) + ")";
+            return false;
+        }
+        if ((kind == "holdKey" || kind == "releaseKey" || kind == "tapKey") && !KnownKey(name)) {
+            error = where + ": no key '" + name + "' (keys are named by one capital letter or digit: \"W\", \"R\", \"1\")";
+            return false;
         }
         steps.push_back({n, kind, s});
     }

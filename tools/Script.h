@@ -26,6 +26,17 @@
 
 namespace ktq {
 
+// A script is read only up to the size the data loader takes for a document.
+constexpr size_t kMaxScriptBytes = size_t(16) << 20;
+// Game seconds a script may ask for: one step's wait or "within", and all its
+// waits and frames together, at most what a bot run may take for a level.
+constexpr double kMaxScriptSeconds = 1800;
+
+// Reads a script file of at most kMaxScriptBytes. False with `error` naming the
+// file and what is wrong (missing, a folder, too large, unreadable); a device such
+// as /dev/zero is refused once the cap is read, never read whole.
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
+
 struct ScriptStep {
     int number = 0;  // 1-based, for messages
     std::string kind;

@@ -33,7 +33,7 @@ const char* const kUsage =
     "  got stuck, 2 on a usage error.\n";
 
 int Usage(const std::string& message) {
-    std::fprintf(stderr, "ktq sim: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "ktq sim: %s (ktq sim --help tells the usage)\n", message.c_str());
     return 2;
 }
 

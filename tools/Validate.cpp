@@ -42,12 +42,12 @@ int RunValidate(const Args& args) {
             return 0;
         }
         if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "ktq validate: unknown option '%s'\n%s", a.c_str(), kUsage);
+            std::fprintf(stderr, "ktq validate: unknown option '%s' (ktq validate --help tells the usage)\n", a.c_str());
             return 2;
         }
         if (!dir.empty()) {
-            std::fprintf(stderr, "ktq validate: one assets folder at most (got '%s' and '%s')\n%s", dir.c_str(),
-                         a.c_str(), kUsage);
+            std::fprintf(stderr, "ktq validate: one assets folder at most (got '%s' and '%s')\n", dir.c_str(),
+                         a.c_str());
             return 2;
         }
         dir = a;

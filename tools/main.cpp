@@ -26,7 +26,7 @@ const Command kCommands[] = {
     {"help", "show this text", RunHelp},
 };
 
-void Usage(FILE* out) {
+void Usage(FILE* out) {  // the full text, for help only
     std::fputs("usage: ktq <command> [arguments]\n\ncommands:\n", out);
     for (const Command& c : kCommands) std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
     std::fputs("\n`ktq <command> --help` tells more about one command.\n", out);
@@ -36,8 +36,7 @@ int RunHelp(const ktq::Args& args) {
     if (!args.empty()) {
         for (const Command& c : kCommands)
             if (args[0] == c.name && c.run != RunHelp) return c.run({"--help"});
-        std::fprintf(stderr, "ktq help: unknown command '%s'\n", args[0].c_str());
-        Usage(stderr);
+        std::fprintf(stderr, "ktq help: unknown command '%s' (ktq help lists them)\n", args[0].c_str());
         return 2;
     }
     Usage(stdout);
@@ -48,7 +47,7 @@ int RunHelp(const ktq::Args& args) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        Usage(stderr);
+        std::fputs("ktq: give a command (ktq help lists them)\n", stderr);
         return 2;
     }
     std::string name = argv[1];
@@ -56,7 +55,6 @@ int main(int argc, char** argv) {
     ktq::Args args(argv + 2, argv + argc);
     for (const Command& c : kCommands)
         if (name == c.name) return c.run(args);
-    std::fprintf(stderr, "ktq: unknown command '%s'\n", name.c_str());
-    Usage(stderr);
+    std::fprintf(stderr, "ktq: unknown command '%s' (ktq help lists them)\n", name.c_str());
     return 2;
 }

@@ -3,6 +3,8 @@
 // and field values first, then the references, so order in a file never matters.
 #include "engine/data/DataLoader.h"
 
+#include <set>
+
 #include <string_view>
 #include <unordered_map>
 
@@ -15,7 +17,82 @@ using nlohmann::json;
 
 // ---------------------------------------------------------------- JSON text
 
+namespace {
+
+// Finds the first key that one object of a document holds twice. A parse keeps only
+// the last of them, so a designer's first value would vanish without a word.
+class DuplicateKeyScan : public nlohmann::json_sax<json> {
+public:
+    std::string pointer, repeated;  // of the first duplicate found
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool start_object(std::size_t) override {
+        Value();
+        frames.push_back({true, {}, {}, 0});
+        return true;
+    }
+    bool key(string_t& k) override {
+        Frame& f = frames.back();
+        f.key = k;
+        if (!f.keys.insert(k).second) {
+            repeated = k;
+            pointer = Pointer();
+            return false;  // stop: one line is enough to find it
+        }
+        return true;
+    }
+    bool end_object() override { return frames.pop_back(), true; }
+    bool start_array(std::size_t) override {
+        Value();
+        frames.push_back({false, {}, {}, -1});
+        return true;
+    }
+    bool end_array() override { return frames.pop_back(), true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        std::string key;  // objects: the key of the value being read
+        long index;       // arrays: the index of the value being read
+    };
+    bool Value() {
+        if (!frames.empty() && !frames.back().object) ++frames.back().index;
+        return true;
+    }
+    std::string Pointer() const {
+        std::string p;
+        for (const Frame& f : frames) {
+            p += '/';
+            if (!f.object) {
+                p += std::to_string(f.index);
+                continue;
+            }
+            for (char c : f.key) p += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+        }
+        return p;
+    }
+    std::vector<Frame> frames;
+};
+
+}  // namespace
+
 bool ParseJsonDocument(const std::string& text, json& out, std::string& message) {
+    std::string pointer;
+    if (ParseJsonDocument(text, out, message, pointer)) return true;
+    if (!pointer.empty()) message = pointer + ": " + message;
+    return false;
+}
+
+bool ParseJsonDocument(const std::string& text, json& out, std::string& message, std::string& pointer) {
+    pointer.clear();
     try {
         out = json::parse(text);
     } catch (const json::exception& e) {
@@ -47,6 +124,13 @@ bool ParseJsonDocument(const std::string& text, json& out, std::string& message)
             return false;
         }
         for (auto& c : *j) stack.push_back({&c, depth + 1});
+    }
+    DuplicateKeyScan scan;
+    if (!json::sax_parse(text, &scan) && !scan.repeated.empty()) {
+        pointer = scan.pointer;
+        message = "the key '" + scan.repeated + "' appears twice in one object (the later value would silently replace the earlier)";
+        out = json();
+        return false;
     }
     return true;
 }
@@ -456,9 +540,9 @@ std::shared_ptr<const json> DataLoader::ReadParsed(const std::string& path) {
         return nullptr;
     }
     auto doc = std::make_shared<json>();
-    std::string message;
-    if (!ParseJsonDocument(text, *doc, message)) {
-        Report(path, "", message);
+    std::string message, pointer;
+    if (!ParseJsonDocument(text, *doc, message, pointer)) {
+        Report(path, pointer, message);
         return nullptr;
     }
     return doc;
@@ -683,7 +767,7 @@ bool DataLoader::ReadBuildList(std::vector<std::string>& scenes) {
         else if (!src->Exists(norm)) d.Fail(p, "missing scene file '" + norm + "'");
         else scenes.push_back(norm);
     }
-    if (s->empty()) d.Warn("/scenes", "the build list names no scene (scene 0 is the menu)");
+    if (s->empty()) d.Fail("/scenes", "expected at least one scene (scene 0, the menu), found none");
     if (d.errors) scenes.clear();
     return d.errors == 0;
 }
@@ -702,6 +786,8 @@ std::string DataLoader::SceneName(const std::string& path) {
         bool parsed = false;
         try {
             parsed = json::sax_parse(text, &scan);
+            DuplicateKeyScan repeated;  // such a document does not load, so it has no name
+            parsed = parsed && json::sax_parse(text, &repeated);
         } catch (const std::exception&) {
             parsed = false;
         }

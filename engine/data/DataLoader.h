@@ -25,7 +25,11 @@ constexpr int kMaxJsonDepth = 128;
 
 // Parses a whole document. On a syntax error or too deep a nesting answers false
 // with a message that names the line and column.
+// A key that one object holds twice is a fault too: the message names it and
+// `pointer` is the JSON pointer of its second use (the three-argument form puts
+// the pointer in front of the message).
 bool ParseJsonDocument(const std::string& text, nlohmann::json& out, std::string& message);
+bool ParseJsonDocument(const std::string& text, nlohmann::json& out, std::string& message, std::string& pointer);
 
 // What a value is, for messages: "\"ten\"", "3.5", "null", "an object", ...
 std::string DescribeJson(const nlohmann::json& value);

@@ -1,6 +1,7 @@
 // The validator's driver: load everything, then run the rules; see Validator.h.
 #include "engine/data/Validator.h"
 
+#include <map>
 #include <set>
 
 #include "engine/World.h"
@@ -57,6 +58,56 @@ DocKind KindOfPath(const std::string& path) {
     return DocKind::Other;
 }
 
+namespace {
+
+// The document a "could not be loaded (see its faults)" line names, or "".
+std::string FailedDependency(const DataFault& f) {
+    const std::string tail = "' could not be loaded (see its faults)";
+    if (f.warning || f.message.size() < tail.size() ||
+        f.message.compare(f.message.size() - tail.size(), tail.size(), tail) != 0)
+        return {};
+    size_t open = f.message.find('\'');
+    if (open == std::string::npos || open + 1 > f.message.size() - tail.size()) return {};
+    return f.message.substr(open + 1, f.message.size() - tail.size() - open - 1);
+}
+
+// One missing sound named by a field of every enemy is one fault to mend, not a
+// line per use: the first use is kept and says how many more there are. A
+// document that fails because one it names failed adds nothing either: every
+// document is checked on its own, so the line of the one that failed is there.
+std::vector<DataFault> CollapseMissingFiles(const std::vector<DataFault>& faults) {
+    const std::string prefix = "missing asset file '";
+    // Documents with a fault line; following the lines back always ends at one
+    // that failed for a reason of its own, which stays.
+    std::set<std::string> faulty;
+    for (const DataFault& f : faults)
+        if (!f.warning) faulty.insert(f.file);
+    std::map<std::string, size_t> first;  // message -> index in out
+    std::map<std::string, std::set<std::string>> files;
+    std::map<std::string, int> uses;
+    std::vector<DataFault> out;
+    for (const DataFault& f : faults) {
+        if (std::string dep = FailedDependency(f); !dep.empty() && faulty.count(dep)) continue;
+        if (!f.warning && f.message.rfind(prefix, 0) == 0) {
+            ++uses[f.message];
+            files[f.message].insert(f.file);
+            if (first.count(f.message)) continue;
+            first[f.message] = out.size();
+        }
+        out.push_back(f);
+    }
+    for (auto& [message, at] : first) {
+        int more = uses[message] - 1;
+        if (more <= 0) continue;
+        size_t inFiles = files[message].size();
+        out[at].message += " (named " + std::to_string(more) + " more " + (more == 1 ? "time" : "times") +
+                           (inFiles > 1 ? ", in " + std::to_string(inFiles) + " files" : "") + ")";
+    }
+    return out;
+}
+
+}  // namespace
+
 ValidationResult ValidateAssets(std::shared_ptr<AssetSource> source, const std::vector<ValidationRule>& rules) {
     ValidationResult result;
     AssetsProject project;
@@ -98,7 +149,7 @@ ValidationResult ValidateAssets(std::shared_ptr<AssetSource> source, const std::
             if (source->Read(path, text, why) && ParseJsonDocument(text, doc, message))
                 project.docs[path] = std::make_unique<RawDoc>(path, kind, std::move(doc));
         }
-        result.faults = loader.Faults();
+        result.faults = CollapseMissingFiles(loader.Faults());
     }
     RuleReport report;
     for (auto& rule : rules) {

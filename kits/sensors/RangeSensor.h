@@ -23,6 +23,7 @@ namespace kit {
 class RangeSensor : public eng::Component {
 public:
     enum class PulseModes { EachFrame, FixedInterval, Manual };
+    friend constexpr PulseModes ReflectEnumLast(PulseModes) { return PulseModes::Manual; }
 
     float SensorRange = 10;
     int DetectsOnLayers = eng::kAllLayers;  // layer mask

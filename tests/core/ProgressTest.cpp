@@ -60,13 +60,20 @@ TEST_F(Progress, FirstClearOfLevelZeroEarnsStarAndUnlocksOnce) {
     EXPECT_EQ(Sent(), (Events{{"LEVEL_COMPLETED", "0"}, {"LEVEL_COMPLETED", "0"}}));
 }
 
-TEST_F(Progress, ClearingAnEarlierLevelKeepsTheUnlockButStillReports) {
-    store->SaveInt("LAST_UNLOCK_LEVEL", 5);
-    Clear(2, true, true);
-    EXPECT_EQ(store->LoadInt("LAST_UNLOCK_LEVEL", -1), 5);
-    Clear(5, false, false);
-    EXPECT_EQ(store->LoadInt("LAST_UNLOCK_LEVEL", -1), 6);
-    EXPECT_EQ(Sent(), (Events{{"LEVEL_COMPLETED", "2"}, {"LEVEL_COMPLETED", "5"}}));
+// Only clearing the last unlocked level unlocks the next: an earlier level, or a selected
+// level above the last unlocked one (a stale selection), leaves the unlock as it was.
+// Each clear is reported all the same.
+TEST_F(Progress, OnlyClearingTheLastUnlockedLevelUnlocksTheNext) {
+    struct Case {
+        int stored, cleared, after;
+    } cases[] = {{5, 2, 5}, {5, 5, 6}, {2, 5, 2}, {2, 3, 2}, {1, 0, 1}};
+    for (const Case& c : cases) {
+        store->SaveInt("LAST_UNLOCK_LEVEL", c.stored);
+        sink.Clear();
+        Clear(c.cleared, false, false);
+        EXPECT_EQ(store->LoadInt("LAST_UNLOCK_LEVEL", -1), c.after) << c.stored << ", cleared " << c.cleared;
+        EXPECT_EQ(Sent(), (Events{{"LEVEL_COMPLETED", std::to_string(c.cleared)}}));
+    }
 }
 
 TEST_F(Progress, ADamagedNegativeUnlockIsReadAsTheFirstLevel) {
@@ -110,6 +117,24 @@ TEST_F(Progress, BonusNeverWrapsTheBalanceRound) {
     store->SaveInt("COINS", INT_MAX - 10);
     saver->SaveBonusAmmount(150);
     EXPECT_EQ(store->LoadInt("COINS", 0), INT_MAX);
+}
+
+TEST_F(Progress, ADamagedNegativeBalanceReadsAsNothingWithAnErrorLine) {
+    for (int stored : {INT_MIN, -1}) {
+        eng::Log::Clear();
+        store->SaveInt("COINS", stored);
+        EXPECT_EQ(KTQ_LevelInfoSaverAndLoader::LoadCoins(300), 0) << stored;
+        ASSERT_FALSE(eng::Log::Lines().empty());
+        EXPECT_EQ(eng::Log::Lines().back().level, eng::LogLevel::Error);
+        EXPECT_NE(eng::Log::Lines().back().text.find(std::to_string(stored)), std::string::npos);
+        saver->SaveBonusAmmount(160);
+        EXPECT_EQ(store->LoadInt("COINS", 0), 160) << "the bonus is paid on 0, not on " << stored;
+    }
+    store->SaveInt("COINS", 0);
+    eng::Log::Clear();
+    EXPECT_EQ(KTQ_LevelInfoSaverAndLoader::LoadCoins(300), 0);
+    EXPECT_FALSE(eng::Log::Contains("", eng::LogLevel::Error));
+    EXPECT_TRUE(eng::Log::Lines().empty()) << "an empty purse is no damage";
 }
 
 TEST_F(Progress, LevelStartIsReportedWithTheSelectedLevelAsText) {

@@ -19,7 +19,10 @@ namespace datatest {
 struct Marker;
 
 struct Spawner : Component {
+    enum class Pulse { EachFrame, FixedInterval, Manual };
+    friend constexpr Pulse ReflectEnumLast(Pulse) { return Pulse::Manual; }
     AssetRef<mirror::LevelInfo> TestLevelInfo;
+    Pulse PulseMode = Pulse::EachFrame;
     int LevelNumber = 0;
     float rate = 1.5f;
     Ref<GameObject> player;
@@ -36,6 +39,7 @@ struct Spawner : Component {
         f.Add("PickAbleGun", &Spawner::PickAbleGun).Add("hitSound", &Spawner::hitSound);
         f.Add("GizmosColor", &Spawner::GizmosColor).Add("offset", &Spawner::offset);
         f.Add("WaveSetups", &Spawner::WaveSetups).Add("onReady", &Spawner::onReady);
+        f.Add("PulseMode", &Spawner::PulseMode);
     }
 };
 
@@ -266,6 +270,15 @@ const BrokenCase kBroken[] = {
      "broken/assets/object_ref_in_asset.json:/fields/DefaultNPCSToSpawn/0: expected a template path: a data asset "
      "has no objects for '#enemy' to name", 1},
     {"broken/nothere.json", false, "broken/nothere.json: missing file", 1},
+    {"broken/enum_range.json", false,
+     "broken/enum_range.json:/objects/0/components/0/PulseMode: expected an integer from 0 to 2 (a datatest::Spawner::Pulse), "
+     "found 99", 1},
+    {"broken/enum_negative.json", false,
+     "broken/enum_negative.json:/objects/0/components/0/PulseMode: expected an integer from 0 to 2 (a datatest::Spawner::Pulse), "
+     "found -1", 1},
+    {"broken/duplicate_key.json", false,
+     "broken/duplicate_key.json:/objects/0/components/1/LevelNumber: the key 'LevelNumber' appears twice in one "
+     "object (the later value would silently replace the earlier)", 1},
 };
 
 TEST_F(Loader, EachBrokenFixtureGivesItsLine) {
@@ -371,8 +384,8 @@ TEST_F(Loader, SceneNameIsTheTopLevelNameOfADocumentThatParses) {
         {R"({"name": ""})", "level", true},
         {R"({"name": 7})", "level", true},
         {R"({"name": {"name": "x"}})", "level", true},
-        {R"({"name": "First", "name": 3})", "level", true},  // repeated keys: the last counts
-        {R"({"name": 3, "name": "Last"})", "Last", true},
+        {R"({"name": "First", "name": 3})", "level", false},  // a repeated key is a fault
+        {R"({"name": "Shop", "objects": [{"a": 1, "a": 2}]})", "level", false},
         {R"({"name": "Broken", "objects": [1,]})", "level", false},
         {R"({"name": "Trailing"} x)", "level", false},
         {R"(["name", "Array"])", "level", true},

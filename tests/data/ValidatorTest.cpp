@@ -177,7 +177,7 @@ TEST(KtqTool, UsageErrorsExitTwo) {
         int code;
         const char* says;  // in stdout or stderr
     } cases[] = {
-        {{}, "", 2, "usage: ktq <command>"},
+        {{}, "", 2, "ktq: give a command"},
         {{"frobnicate"}, "", 2, "ktq: unknown command 'frobnicate'"},
         {{"validate", "a", "b"}, "", 2, "one assets folder at most"},
         {{"validate", "--fast"}, "", 2, "unknown option '--fast'"},
@@ -185,12 +185,22 @@ TEST(KtqTool, UsageErrorsExitTwo) {
         {{"validate"}, "/nonexistent/env", 2, "no assets folder at '/nonexistent/env'"},
         {{"help"}, "", 0, "validate"},
         {{"validate", "--help"}, "", 0, "usage: ktq validate"},
+        {{"play", "--help"}, "", 0, "usage: ktq play"},
+        {{"sim", "--help"}, "", 0, "usage: ktq sim"},
+        {{"play", "--bot", "--levels", "0"}, "", 2, "--levels expects"},
+        {{"play", "--frob"}, "", 2, "unknown argument '--frob'"},
+        {{"sim", "--plays", "3"}, "", 2, "--level N is required"},
     };
     for (auto& c : cases) {
         ToolRun r = Ktq(c.args, c.env);
         SCOPED_TRACE(::testing::PrintToString(c.args));
         EXPECT_EQ(r.code, c.code);
         EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+        // A usage error is one line on stderr, not the message and the whole usage.
+        if (c.code == 2) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_TRUE(r.out.empty()) << r.out;
+        }
     }
 }
 

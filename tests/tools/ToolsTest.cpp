@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kits/save/SaveStore.h"
 #include "tools/Commands.h"
 #include "tools/Sim.h"
 
@@ -100,6 +102,96 @@ TEST(ToolsCommands, BadArgumentsAndDataGiveAClearErrorAndNonZeroExit) {
     }
 }
 
+// Scripts that would run for ever, eat the memory or hold input nothing reads are
+// refused before anything runs, with the file and the step.
+TEST(ToolsCommands, AScriptThatCannotEndOrNamesUnknownInputIsRefusedBeforeItRuns) {
+    const std::string game = Fixture("game");
+    fs::path dir = TempDir() / "scripts";
+    fs::create_directories(dir);
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"long-wait", R"([{"wait": 1e9}])", "step 1: 'wait' asks for more game time than a run may take: at most 1800 s"},
+        {"long-within", R"([{"click": "Canvas/Start/Play", "within": 1e300}])", "step 1: 'click' asks for more game time"},
+        {"many-frames", R"([{"frames": 200000}])", "step 1: 'frames' asks for more game time"},
+        {"waits-add-up", R"([{"wait": 1000}, {"frames": 10}, {"wait": 1000}])", "step 3: the waits and frames up to here"},
+        {"axis", R"([{"axis": "Vertcal", "value": 1}])", "step 1: no input axis 'Vertcal' (the game reads Horizontal,"},
+        {"button", R"([{"hold": "Fire9"}])", "step 1: no input button 'Fire9'"},
+        {"key", R"([{"wait": 0.1}, {"tapKey": "Reload"}])", "step 2: no key 'Reload'"},
+    };
+    for (const Case& c : cases) {
+        fs::path file = dir / (std::string(c.name) + ".json");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        SCOPED_TRACE(c.name);
+        Outcome o = RunCommand(ktq::RunPlay, {"--script", file.string(), "--assets", game});
+        EXPECT_EQ(o.code, 2);
+        EXPECT_NE(o.err.find(file.string() + ": "), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+        EXPECT_EQ(o.out.find("script: step"), std::string::npos) << "nothing ran: " << o.out;
+    }
+    // What is not a file of steps: a folder, an endless device, a file past the cap.
+    fs::path big = dir / "big.json";
+    {
+        std::ofstream out(big, std::ios::binary | std::ios::trunc);
+        out << "[";
+        std::string pad(1 << 20, ' ');
+        for (int i = 0; i < 17; ++i) out << pad;
+        out << "]";
+    }
+    const std::vector<std::pair<std::string, const char*>> files = {
+        {dir.string(), "is a directory"}, {"/dev/zero", "is larger than 16 MiB; refused"}, {big.string(), "is larger than 16 MiB"}};
+    for (const auto& [file, message] : files) {
+        SCOPED_TRACE(file);
+        Outcome o = RunCommand(ktq::RunPlay, {"--script", file, "--assets", game});
+        EXPECT_EQ(o.code, 2);
+        EXPECT_NE(o.err.find(message), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find("syntax error"), std::string::npos) << o.err;
+    }
+}
+
+// --quiet hides the information log only: a damaged store, a negative balance read
+// as nothing and a scene that cannot be loaded still reach stderr.
+TEST(ToolsCommands, QuietRunsStillReportErrorsOnStderr) {
+    fs::path damaged = TempDir() / "quiet-damaged.db";
+    fs::remove(damaged);
+    std::ofstream(damaged, std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+    Outcome o = RunCommand(ktq::RunPlay, {"--bot", "--quiet", "--store", damaged.string(), "--assets", Source("assets")});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.err.find("is damaged"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out.find("[info]"), std::string::npos) << "the information log stays off";
+    for (const auto& p : fs::directory_iterator(damaged.parent_path()))
+        if (p.path().filename().string().rfind("quiet-damaged.db.damaged-", 0) == 0) fs::remove(p.path());
+
+    // The first level's scene is cut short: the menu comes, the level cannot.
+    fs::path dir = TempDir() / "broken-level-assets";
+    fs::remove_all(dir);
+    fs::copy(Source("assets"), dir, fs::copy_options::recursive);
+    std::ofstream(dir / "scenes/warehouse.json", std::ios::binary | std::ios::trunc) << "{\"objects\": [";
+    Outcome broken = RunCommand(ktq::RunPlay, {"--bot", "--quiet", "--assets", dir.string()});
+    EXPECT_EQ(broken.code, 1);
+    EXPECT_NE(broken.err.find("[error] scenes/warehouse.json: syntax error"), std::string::npos) << broken.err;
+}
+
+TEST(ToolsCommands, ANegativeBalanceInTheStoreIsPlayedAsNothing) {
+    fs::path file = TempDir() / "negative-coins.db";
+    fs::remove(file);
+    std::thread([&] {
+        auto store = kit::SaveStore::OpenFile(file.string());
+        store->SaveInt("COINS", INT32_MIN);
+    }).join();
+    Outcome o = RunCommand(ktq::RunPlay, {"--bot", "--quiet", "--store", file.string(), "--assets", Source("assets")});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.err.find("\"COINS\" holds -2147483648"), std::string::npos) << o.err;
+    size_t at = o.out.rfind("\ncoins: ");
+    ASSERT_NE(at, std::string::npos) << o.out;
+    int coins = std::stoi(o.out.substr(at + 8));
+    EXPECT_GE(coins, 150) << "the level's bonus is paid on 0";
+    EXPECT_LT(coins, 1000);
+}
+
 // Calls wired to a button that would do nothing in the game: one line each, at the
 // key of the call that is wrong; the call that is right gives none.
 TEST(ToolsCommands, ValidateReportsEachMiswiredCallAtItsKey) {
@@ -118,6 +210,23 @@ TEST(ToolsCommands, ValidateReportsEachMiswiredCallAtItsKey) {
     for (const std::string& line : expected) want += line + "\n";
     EXPECT_EQ(o.out, want);
     EXPECT_NE(o.err.find("2 documents, 5 faults, 0 warnings"), std::string::npos) << o.err;
+}
+
+// An animator clip's end message must reach an operation of its own object: a typo, or
+// a clip on a child whose object has no such operation, is a fault at its key.
+TEST(ToolsCommands, ValidateReportsAClipEndNoComponentOfItsObjectTakes) {
+    const std::string clips = "templates/plant.json:";
+    const std::vector<std::string> expected = {
+        clips + "/components/0/clips/1/endMessage: expected an operation without argument of a component of "
+                "'#plant' for 'DisableAtack' (did you mean 'DisableAttack'?)",
+        clips + "/children/0/components/0/clips/0/endMessage: expected an operation without argument of a "
+                "component of 'Leaf' for 'DisableAttack', found none",
+    };
+    Outcome o = RunCommand(ktq::RunValidate, {Fixture("animclip")});
+    EXPECT_EQ(o.code, 1) << o.err;
+    std::string want;
+    for (const std::string& line : expected) want += line + "\n";
+    EXPECT_EQ(o.out, want);
 }
 
 TEST(ToolsCommands, AScriptRunTwiceWritesTheSameTrace) {
