@@ -293,8 +293,12 @@ class Game {
   // Opens the level's own pause screen (as its pause control does); without one,
   // the page's overlay holds the game.
   openPause(fromLock) {
-    const path = this.button(PAUSE_BUTTON);
     if (fromLock) this.relock = true;
+    // Esc both lets go of a locked pointer and arrives as a key: one pause.
+    const now = performance.now();
+    if (now - (this.pausedAt || -Infinity) < 500) return;
+    this.pausedAt = now;
+    const path = this.button(PAUSE_BUTTON);
     if (path && this.click(path)) return;
     this.pause('lock');
   }
