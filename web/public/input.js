@@ -513,7 +513,7 @@ export class PageInput {
     b.Fire1 = b.Fire1 || now[PAD.RT] || now[PAD.RB];
     b.Jump = b.Jump || now[PAD.A];
     b.Crouch = b.Crouch || now[PAD.B];
-    if (now[PAD.LS] || now[PAD.LB]) b.Fire3 = b.Fire2 = true;
+    if (now[PAD.LS] || now[PAD.LB] || now[PAD.LT]) b.Fire3 = b.Fire2 = true;
     if (went(PAD.X)) out.taps.push('R');
     if (this.settings.aimAssist && (lx || ly)) out.assist = 0.25;
   }
