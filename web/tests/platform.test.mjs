@@ -231,7 +231,7 @@ test('where the browser denies the pointer lock, the mouse drags to look and the
   }
 });
 
-test('a gamepad presses the menu\'s main button, walks, looks and pauses with Start', async () => {
+test('a gamepad presses the menu\'s main button, walks, looks, fires and pauses with Start', async () => {
   const context = await newContext();
   await context.addInitScript(() => {
     const button = () => ({ pressed: false, touched: false, value: 0 });
@@ -286,6 +286,12 @@ test('a gamepad presses the menu\'s main button, walks, looks and pauses with St
     const end = await p.evaluate(() => window.ktqFrame.shooter.player.position);
     assert.ok(Math.hypot(end[0] - start[0], end[2] - start[2]) > 0.5, 'the left stick did not walk');
     assert.ok(Math.abs((await yaw(p)) - y0) > 0.05, 'the right stick did not look');
+    // The right trigger fires.
+    const bullets = () => p.evaluate(() => window.ktqFrame.shooter.weapon && window.ktqFrame.shooter.weapon.bulletsLeft);
+    const b0 = await bullets();
+    await p.evaluate(() => window.testPress(7, true));
+    await p.waitForFunction((b) => window.ktqFrame.shooter.weapon.bulletsLeft < b, b0, { timeout: 5000 });
+    await p.evaluate(() => window.testPress(7, false));
     await tap(9);
     await p.waitForFunction(() => window.ktq.visibleScreens().includes('Pause'), null, { timeout: 5000 });
   } finally {
