@@ -12,6 +12,7 @@
 
 #include "app/GameSession.h"
 #include "core/KTQ_Constants.h"
+#include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"
 #include "tools/Args.h"
 #include "tools/Bot.h"
@@ -128,8 +129,8 @@ void PrintSummary(const Bot& bot, kit::SaveStore& store) {
     }
     std::printf("levels cleared: %d\n", bot.levelsCleared());
     std::printf("head shots: %d\n", bot.totalHeadShots());
-    std::printf("coins: %d\n", store.LoadInt("COINS", KTQ_Constants::InitialCoins));
-    std::printf("unlocked level: %d\n", store.LoadInt("LAST_UNLOCK_LEVEL", KTQ_Constants::InitiallyUnlockedLevel) + 1);
+    std::printf("coins: %d\n", KTQ_SaveKeys::Coins.LoadInt(store));
+    std::printf("unlocked level: %d\n", KTQ_SaveKeys::LastUnlockLevel.LoadInt(store) + 1);
 }
 
 }  // namespace

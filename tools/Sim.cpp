@@ -11,6 +11,7 @@
 
 #include "app/GameSession.h"
 #include "core/KTQ_DataContainerFromMenu.h"
+#include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"
 #include "engine/data/DataLoader.h"
 #include "tools/Bot.h"
@@ -48,7 +49,7 @@ GameSessionOptions Options(const SimConfig& config, uint64_t seed) {
     o.wallClockStart = kFixedWallClock;
     int level = config.level;
     o.prepareStore = [level](kit::SaveStore& store) {
-        if (level > 0) store.SaveInt("LAST_UNLOCK_LEVEL", level);
+        if (level > 0) store.SaveInt(KTQ_SaveKeys::LastUnlockLevel.name, level);
     };
     return o;
 }

@@ -11,6 +11,7 @@
 // platform.js, padfocus.js.
 import { canvasLayout } from './frame.js';
 import { PACKED_MESH_FLOATS, WorldView } from './render.js';
+import { meshLayoutMismatch } from './meshlayout.js';
 import { ScreenLayer } from './ui.js';
 import { ArrangeBar, PageInput } from './input.js';
 import { PageAudio } from './audio.js';
@@ -536,6 +537,8 @@ async function main() {
         await yieldToPage();
       }
     }
+    const layoutFault = meshLayoutMismatch(readJson(mod, mod._ktq_mesh_layout()));
+    if (layoutFault) throw new Error(`The game engine (ktq.wasm) does not match this page: ${layoutFault}`);
     await yieldToPage();
     const bootStart = performance.now();
     const booted = mod._ktq_boot() === 1;
@@ -557,12 +560,14 @@ async function main() {
   if (!storageOk) game.platform.storageFailed();
   installOffline();
   // Test and tooling hook: read the last frame, click widgets by path, let the
-  // built-in player bot play.
+  // built-in player bot play. The bot and the test-only calls exist in the test
+  // build of the module (dist-test/) only; in the product they answer false / [].
+  const has = (fn) => typeof mod[fn] === 'function';
   window.ktq = {
     frame: () => game.frame,
     click: (path) => game.click(path),
-    bot: (on, levels = 1) => mod._ktq_bot(on ? 1 : 0, levels) === 1,
-    botNotes: () => mod.UTF8ToString(mod._ktq_bot_notes()),
+    bot: (on, levels = 1) => has('_ktq_bot') && mod._ktq_bot(on ? 1 : 0, levels) === 1,
+    botNotes: () => (has('_ktq_bot_notes') ? mod.UTF8ToString(mod._ktq_bot_notes()) : ''),
     texts: () => ((game.frame && game.frame.ui.widgets) || []).filter((w) => w.kind === 'Text').map((w) => w.text),
     visibleScreens: () => ((game.frame && game.frame.ui.screens) || []).filter((s) => s.visible).map((s) => s.element),
     paused: () => [...game.pausedFor],
@@ -570,9 +575,9 @@ async function main() {
     opened: () => [...game.platform.opened],
     // Test only: sets the player's hit points, then lands a hit of `damage`.
     // Test only: the enemies alive in the level ({name, position}), and how many.
-    enemies: () => readJson(mod, mod._ktq_test_enemies()),
-    enemiesAlive: () => readJson(mod, mod._ktq_test_enemies()).length,
-    testHurtPlayer: (hitPoints, damage = 0) => mod._ktq_test_hurt_player(Number(hitPoints), Number(damage)) === 1,
+    enemies: () => (has('_ktq_test_enemies') ? readJson(mod, mod._ktq_test_enemies()) : []),
+    enemiesAlive: () => (has('_ktq_test_enemies') ? readJson(mod, mod._ktq_test_enemies()).length : 0),
+    testHurtPlayer: (hitPoints, damage = 0) => has('_ktq_test_hurt_player') && mod._ktq_test_hurt_player(Number(hitPoints), Number(damage)) === 1,
     // Game frames per page frame, 1..16 (tests fast-forward the bot's play).
     speed: (n) => { game.speed = Math.max(1, Math.min(16, Math.round(Number(n) || 1))); },
   };

@@ -186,7 +186,19 @@ try {
   const idle = await measure(page, 'level (player idle)');
   await Promise.all(pending);
   const crowd = await crowdPhase();
-  const lighthouseOut = withLighthouse ? await lighthouseFigures(`${server.url}/`).catch((e) => ({ error: String(e.message || e) })) : undefined;
+  // Lighthouse scores what ships: the product page (KTQ_PRODUCT_DIST) where given.
+  let lighthouseOut;
+  if (withLighthouse) {
+    const product = process.env.KTQ_PRODUCT_DIST ? await startServer(process.env.KTQ_PRODUCT_DIST) : null;
+    try {
+      lighthouseOut = await lighthouseFigures(`${(product || server).url}/`);
+      lighthouseOut.page = product ? 'product (dist)' : 'the figures\' folder';
+    } catch (e) {
+      lighthouseOut = { error: String(e.message || e) };
+    } finally {
+      await product?.stop();
+    }
+  }
   const out = {
     transferBytes: Object.values(sizes).reduce((a, b) => a + b.wire, 0),
     decodedBytes: Object.values(sizes).reduce((a, b) => a + b.decoded, 0),
