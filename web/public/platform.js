@@ -49,8 +49,9 @@ const STYLE = `
 #lock-hint[hidden] { display: none; }
 #arrange-bar { position: fixed; left: 50%; top: 8px; transform: translateX(-50%); z-index: 35; display: flex; gap: 8px;
   align-items: center; background: #1b2433f0; color: #fff; padding: 6px 10px; border-radius: 10px; font: 15px system-ui, sans-serif; }
+#arrange-bar span { white-space: nowrap; }
 #arrange-bar button { min-width: 44px; min-height: 44px; padding: 0 12px; border: 0; border-radius: 8px; background: #2f6fd6;
-  color: #fff; font-size: 15px; cursor: pointer; }
+  color: #fff; font-size: 15px; cursor: pointer; white-space: nowrap; flex: none; }
 #touch.shown .stick { display: block; opacity: .5; }
 #touch.shown .stick.active { opacity: 1; }
 #touch.editing .stick, #touch.editing .fire, #touch.editing .jump { outline: 2px dashed #fff9; outline-offset: 4px; cursor: move; }
