@@ -558,7 +558,7 @@ async function main() {
   await yieldToPage();
   const game = new Game(mod, view);
   if (!storageOk) game.platform.storageFailed();
-  installOffline();
+  installOffline((text) => game.screens.toast(text, true));
   // Test and tooling hook: read the last frame, click widgets by path, let the
   // built-in player bot play. The bot and the test-only calls exist in the test
   // build of the module (dist-test/) only; in the product they answer false / [].

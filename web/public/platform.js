@@ -226,8 +226,13 @@ export function progressTakenElsewhere() {
 // for the network), and asks on every visit whether a new build is served (the
 // browser on its own may wait long before it looks): the new worker fetches the
 // new build beside the running one, and the next visit starts it.
-export function installOffline() {
+// `told(text)` says when a new build has arrived while this one runs.
+export function installOffline(told) {
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  // A worker taking over a page that already had one brings a new build.
+  if (navigator.serviceWorker.controller && told) {
+    navigator.serviceWorker.addEventListener('controllerchange', () => told('A new version of the game is ready: it starts on the next visit'), { once: true });
+  }
   const go = () => navigator.serviceWorker.register('./sw.js')
     .then((reg) => (navigator.onLine === false ? undefined : reg.update()))
     .catch((e) => console.log(`offline copy not installed or not updated: ${e.message || e}`));

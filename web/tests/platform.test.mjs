@@ -37,14 +37,16 @@ after(async () => {
 async function newContext(options = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, ...options });
   await context.route(/^https:\/\/(play\.google\.com|apps\.apple\.com)\//, (route) => route.fulfill({ contentType: 'text/html', body: '<title>store</title>store page' }));
-  // Every toast the page shows, kept after it fades.
-  await context.addInitScript(() => {
-    window.toastLog = [];
-    document.addEventListener('DOMContentLoaded', () => new MutationObserver((changes) => {
-      for (const c of changes) for (const n of c.addedNodes) if (n.classList && n.classList.contains('toast')) window.toastLog.push(n.textContent);
-    }).observe(document.body, { subtree: true, childList: true }));
-  });
+  await context.addInitScript(logToasts);
   return context;
+}
+
+// Every toast the page shows, kept after it fades (an init script).
+function logToasts() {
+  window.toastLog = [];
+  document.addEventListener('DOMContentLoaded', () => new MutationObserver((changes) => {
+    for (const c of changes) for (const n of c.addedNodes) if (n.classList && n.classList.contains('toast')) window.toastLog.push(n.textContent);
+  }).observe(document.body, { subtree: true, childList: true }));
 }
 
 async function boot(p) {
@@ -483,6 +485,7 @@ test('a new build served replaces the offline copy on a later visit', async () =
   fs.cpSync(distDir(), dir, { recursive: true });
   const own = await startServer(dir);
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.addInitScript(logToasts);
   try {
     const p = await context.newPage();
     await p.goto(`${own.url}/`);
@@ -502,6 +505,7 @@ test('a new build served replaces the offline copy on a later visit', async () =
           (await p.evaluate(async () => !(await navigator.serviceWorker.getRegistration()).installing))) break;
       await p.waitForTimeout(250);
     }
+    assert.ok((await toasts(p)).some((t) => /new version of the game is ready/.test(t)), `said: ${await toasts(p)}`);
     await p.reload();
     assert.equal(await p.title(), 'KTQ next', 'the new build never reached the page');
     await p.waitForFunction(() => window.ktqBooted, null, { timeout: 60000 });
