@@ -28,17 +28,24 @@ bool SavePageSettings(kit::SaveStore& s, const nlohmann::json& j) {
     if (!j.is_object()) return false;
     if (auto v = j.find("sensitivity"); v != j.end() && v->is_number()) {
         float f = v->get<float>();
-        if (std::isfinite(f)) s.SaveFloat(KTQ_SaveKeys::LookSensitivity.name, eng::Mathf::Clamp(f, kMinLookSensitivity, kMaxLookSensitivity));
+        if (std::isfinite(f))
+            s.SaveFloat(KTQ_SaveKeys::LookSensitivity.name,
+                        eng::Mathf::Clamp(f, kMinLookSensitivity, kMaxLookSensitivity));
     }
-    if (auto v = j.find("invertY"); v != j.end() && v->is_boolean()) s.SaveBool(KTQ_SaveKeys::InvertY.name, v->get<bool>());
-    if (auto v = j.find("aimAssist"); v != j.end() && v->is_boolean()) s.SaveBool(KTQ_SaveKeys::AimAssist.name, v->get<bool>());
+    if (auto v = j.find("invertY"); v != j.end() && v->is_boolean())
+        s.SaveBool(KTQ_SaveKeys::InvertY.name, v->get<bool>());
+    if (auto v = j.find("aimAssist"); v != j.end() && v->is_boolean())
+        s.SaveBool(KTQ_SaveKeys::AimAssist.name, v->get<bool>());
     if (auto v = j.find("leftHanded"); v != j.end() && v->is_boolean())
         s.SaveBool(KTQ_SaveKeys::LeftHanded.name, v->get<bool>());
-    if (auto v = j.find("vibration"); v != j.end() && v->is_boolean()) s.SaveBool(KTQ_SaveKeys::Vibration.name, v->get<bool>());
+    if (auto v = j.find("vibration"); v != j.end() && v->is_boolean())
+        s.SaveBool(KTQ_SaveKeys::Vibration.name, v->get<bool>());
     if (auto v = j.find("touchLayout"); v != j.end() && v->is_object()) {
         std::string text = v->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        if (text.size() <= kMaxTouchLayoutBytes) s.SaveString(KTQ_SaveKeys::TouchLayout.name, text);
-        else eng::Log::Warning("settings: the touch-control arrangement is too long to keep");
+        if (text.size() <= kMaxTouchLayoutBytes)
+            s.SaveString(KTQ_SaveKeys::TouchLayout.name, text);
+        else
+            eng::Log::Warning("settings: the touch-control arrangement is too long to keep");
     }
     return true;
 }

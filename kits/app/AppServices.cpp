@@ -45,9 +45,7 @@ AppServices::~AppServices() {
     if (current == this) current = nullptr;
 }
 
-void AppServices::SetPackageIdentifier(std::string identifier) {
-    packageIdentifier = std::move(identifier);
-}
+void AppServices::SetPackageIdentifier(std::string identifier) { packageIdentifier = std::move(identifier); }
 
 bool AppServices::IsOpenableURL(std::string_view url) {
     for (unsigned char c : url)
@@ -68,8 +66,10 @@ bool AppServices::IsOpenableURL(std::string_view url) {
 
 bool AppServices::OpenURL(const std::string& url) {
     if (!IsOpenableURL(url)) {
-        eng::Log::Warning("AppServices: refused to open URL (only http, https, market, itms-apps, "
-                          "mailto and tel addresses are opened): \"" + ForLog(url) + "\"");
+        eng::Log::Warning(
+            "AppServices: refused to open URL (only http, https, market, itms-apps, "
+            "mailto and tel addresses are opened): \"" +
+            ForLog(url) + "\"");
         return false;
     }
     opened.push_back(url);
@@ -102,8 +102,8 @@ std::string UrlEncodeQueryValue(std::string_view value) {
     std::string out;
     out.reserve(value.size());
     for (unsigned char c : value) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '.' || c == '_' || c == '~';
         if (unreserved) {
             out += char(c);
         } else {
@@ -123,8 +123,10 @@ std::string AppendQuery(std::string_view url, std::string_view key, std::string_
         tail = out.substr(fragment);
         out.erase(fragment);
     }
-    if (out.find('?') == std::string::npos) out += '?';
-    else if (out.back() != '?' && out.back() != '&') out += '&';
+    if (out.find('?') == std::string::npos)
+        out += '?';
+    else if (out.back() != '?' && out.back() != '&')
+        out += '&';
     out += UrlEncodeQueryValue(key);
     out += '=';
     out += UrlEncodeQueryValue(value);

@@ -8,7 +8,7 @@
 // copy) is platform.js's. A failed load says so on the page.
 // Test hook: window.ktq (see the end of this file).
 // Depends on three (bundled), frame.js, render.js, ui.js, input.js, audio.js,
-// platform.js, padfocus.js.
+// platform.js, padfocus.js, replay.js.
 import { canvasLayout } from './frame.js';
 import { PACKED_MESH_FLOATS, WorldView } from './render.js';
 import { meshLayoutMismatch } from './meshlayout.js';
@@ -19,6 +19,7 @@ import {
   PagePlatform, claimProgress, installOffline, progressTakenElsewhere, storageWorks, vibrationFor,
 } from './platform.js';
 import { PadFocus } from './padfocus.js';
+import { installReplay } from './replay.js';
 
 // Longest step of one frame: a stalled tab must not jump the game ahead.
 const MAX_FRAME_SECONDS = 0.1;
@@ -581,6 +582,7 @@ async function main() {
     // Game frames per page frame, 1..16 (tests fast-forward the bot's play).
     speed: (n) => { game.speed = Math.max(1, Math.min(16, Math.round(Number(n) || 1))); },
   };
+  installReplay(mod, window.ktq);
 
   function frame(now) {
     if (stopped) {
