@@ -31,6 +31,7 @@
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiQuery.h"
 #include "kits/android/AndroidBridge.h"
+#include "kits/app/AppServices.h"
 #include "tools/Replay.h"
 #include "tools/Trace.h"
 #include "web/src/Module.h"
@@ -240,14 +241,14 @@ EMSCRIPTEN_KEEPALIVE void ktq_set_background(int hidden) {
     ktqweb::Feed(e);
 }
 
-// Front-end settings kept with the progress: {"sensitivity", "invertY", "aimAssist"}.
+// Front-end settings kept with the progress (see app/PageSettings.h).
 EMSCRIPTEN_KEEPALIVE const char* ktq_settings() {
     static std::string text;
     text = ktq::PageSettings(session ? &session->store() : nullptr).dump();
     return text.c_str();
 }
 
-// Saves the settings given (any subset of the keys above); sensitivity is kept in 0.1..5.
+// Saves the settings given (any subset of the keys of ktq_settings).
 EMSCRIPTEN_KEEPALIVE void ktq_set_settings(const char* text) {
     if (session && text) Feed(ktq::ReplayOp::Settings, text);
 }
@@ -267,5 +268,18 @@ EMSCRIPTEN_KEEPALIVE int ktq_replay_recording() { return recorder.recording() ? 
 // The trace of the play since boot, one JSON line each, as `ktq play --replay`
 // writes it for the saved replay.
 EMSCRIPTEN_KEEPALIVE const char* ktq_trace() { return pageTraceText.c_str(); }
+
+// What the game asked of the platform since the last call, for the page to act on:
+// {"urls": [accepted addresses, oldest first], "quit": a quit was asked,
+// "failedWrites": saves the browser storage refused so far}.
+EMSCRIPTEN_KEEPALIVE const char* ktq_platform_requests() {
+    static std::string text;
+    kit::AppServices& app = kit::AppServices::Current();
+    nlohmann::json out = {{"urls", app.TakePendingURLs()},
+                          {"quit", app.TakeQuitRequest()},
+                          {"failedWrites", session ? session->store().FailedWrites() : 0}};
+    text = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return text.c_str();
+}
 
 }  // extern "C"
