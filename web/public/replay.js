@@ -55,5 +55,7 @@ export function installReplay(mod, hook) {
   button('Save replay', () => download(`${stamp()}.ktqreplay`, replayBytes(mod), 'application/octet-stream'));
   button('Save trace', () => download(`${stamp()}.trace.jsonl`, traceText(mod), 'application/x-ndjson'));
   const close = panel.querySelector('.close');
-  panel.insertBefore(row, close || null);
+  // (The close button may sit in a box inside the dialog.)
+  if (close) close.parentNode.insertBefore(row, close);
+  else panel.append(row);
 }
