@@ -13,6 +13,7 @@
 #include "engine/ui/ImmediateGui.h"
 #include "kits/android/AndroidBridge.h"
 #include "kits/screens/UiSnapshot.h"
+#include "kits/shooter/CharacterView.h"
 #include "kits/shooter/CameraRig.h"
 #include "kits/shooter/PlayerCharacter.h"
 #include "kits/shooter/ShooterKit.h"
@@ -130,6 +131,9 @@ nlohmann::json ListenerSection(FrameContext& f) {
     return out;
 }
 
+nlohmann::json CharactersSection(FrameContext& f) { return kit::CharacterFrameJson(f.world); }
+nlohmann::json CharacterBodiesSection(FrameContext& f) { return kit::CharacterBodiesJson(f.world); }
+nlohmann::json ModelsSection(FrameContext& f) { return kit::ModelsJson(f.world); }
 nlohmann::json CampaignSection(FrameContext&) {
     KTQ_DataContainerFromMenu* c = KTQ_DataContainerFromMenu::instance.Get();
     return {{"level", KTQ_Constants::CurrentlySelectedLevel}, {"levels", c ? c->kTQ_LevelInfos.size() : 0}};
@@ -212,12 +216,17 @@ std::vector<FrameSection> StandardFrameSections() {
         {"player", S::Always, [track](FrameContext& f) { return PlayerSection(f, *track); }},
         {"sounds", S::Always, SoundsSection},
         {"toasts", S::Always, ToastsSection},
+        // The enemies' poses and states, and the weapon models the page draws.
+        {"characters", S::Always, CharactersSection},
+        {"models", S::Always, ModelsSection},
         {"scene", S::WhenChanged, SceneSection},
         {"render", S::WhenChanged, RenderSection},
         {"ui", S::WhenChanged, UiSection},
         {"gui", S::WhenChanged, GuiSection},
         {"ads", S::WhenChanged, AdsSection},
         {"listener", S::WhenChanged, ListenerSection},
+        // The enemies' bodies drawn as animated rigs (they change as enemies come and go).
+        {"characterBodies", S::WhenChanged, CharacterBodiesSection},
         {"campaign", S::WhenChanged, CampaignSection},
     };
 }

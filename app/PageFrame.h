@@ -66,6 +66,9 @@ nlohmann::json UiSection(FrameContext& f);
 nlohmann::json GuiSection(FrameContext& f);
 nlohmann::json AdsSection(FrameContext& f);
 nlohmann::json ListenerSection(FrameContext& f);
+nlohmann::json CharactersSection(FrameContext& f);
+nlohmann::json CharacterBodiesSection(FrameContext& f);
+nlohmann::json ModelsSection(FrameContext& f);
 // {"level": the selected level (0-based), "levels": how many the campaign has (0
 // before the menu's data container is up)}: the cleared screen says when the
 // campaign is done.

@@ -21,8 +21,10 @@
 
 namespace {
 
-const std::vector<std::string> kEveryFrame = {"time", "timeScale", "shooter", "player", "sounds", "toasts"};
-const std::vector<std::string> kSticky = {"scene", "render", "ui", "gui", "ads", "listener", "campaign"};
+const std::vector<std::string> kEveryFrame = {"time",   "timeScale", "shooter",   "player",
+                                              "sounds", "toasts",    "characters", "models"};
+const std::vector<std::string> kSticky = {"scene", "render",   "ui",          "gui",
+                                          "ads",   "listener", "characterBodies", "campaign"};
 
 // The top-level keys in the order written.
 std::vector<std::string> Keys(const std::string& text) {

@@ -24,7 +24,8 @@ def player(pos, yaw, tutorial=False):
         weapons.append(obj(w["name"], id="gun%d" % (k + 1), position=[0.28, -0.25, 0.5], comps=[
             comp("Weapon", weaponName=w["name"], haveWeapon=False, emptySound="sounds/empty.wav",
                  reloadSound="sounds/reload.wav", **kit)], children=[
-            obj("Model", comps=[mesh("Box", w["size"], w["color"], shadows=False)])]))
+            obj("Model", comps=[mesh("Box", w["size"], w["color"], shadows=False),
+                                comp("ModelLook", model=w["key"])])]))
     camera = obj("Main Camera", id="camera", tag="MainCamera", position=[0, 1.6, 0], comps=[
         comp("Camera", fieldOfView=65, nearClip=0.05, farClip=300, background="#8fb3d9"),
         comp("AudioListener"),

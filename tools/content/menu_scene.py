@@ -5,7 +5,7 @@ analytics)."""
 
 from build_helpers import (BOTTOM, BOTTOM_LEFT, BOTTOM_RIGHT, CENTER, LEFT, RIGHT, TOP, TOP_LEFT, TOP_RIGHT, button,
                            call, comp, hide, image, label, mesh, obj, screen, show, ui)
-from templates import WEAPONS, weapon_model
+from templates import LOOKS, WEAPONS, weapon_model
 
 PAGE = 15  # level buttons on one page of the grid
 BRIEF_X = -260  # the loading screen's briefing, left of the centre
@@ -237,13 +237,52 @@ def backdrop():
                                                                color="#ffd9a0"),
                                                           comp("Lightflicker", minFlickerIntensity=1.8,
                                                                maxFlickerIntensity=2.4)]),
-        obj("Floor", position=[0, 0, 0], comps=[mesh("Plane", [40, 1, 40], "#2b303a")]),
+        obj("Floor", position=[0, 0, 0], comps=[mesh("Plane", [40, 1, 40], "#4d5560")]),
         obj("Pedestal", position=[0, 0.45, -6.5], comps=[mesh("Cylinder", [2.2, 0.9, 2.2], "#3d4452")]),
-        obj("BackWall", position=[0, 4, 2], comps=[mesh("Box", [30, 8, 0.5], "#242a33")]),
+        obj("BackWall", position=[0, 4, 2], comps=[mesh("Box", [30, 8, 0.5], "#6b7078")]),
         obj("CrateLeft", position=[-4.5, 0.6, -4], rotation=[0, 20, 0], comps=[mesh("Box", [1.2, 1.2, 1.2],
-                                                                                   "#6b5533")]),
+                                                                                   "#7a5c34")]),
         obj("CrateRight", position=[4.2, 0.5, -3.5], rotation=[0, -12, 0], comps=[mesh("Box", [1, 1, 1],
                                                                                      "#5e4a2d")]),
+    ]
+
+
+def dressing():
+    """The menu backdrop's props, after every object the game reads (their places
+    in the document stay as they were)."""
+    return [
+        # A bay door with hazard stripes, lamps over it.
+        obj("BayDoor", position=[0, 2.6, 1.7], comps=[mesh("Box", [7, 5.2, 0.2], "#4d5560")]),
+        obj("DoorSill", position=[0, 0.15, 1.55], comps=[mesh("Box", [7.4, 0.3, 0.1], "#e0b020")]),
+    ] + [obj("Stripe%d" % k, position=[-3.3 + 0.6 * k, 5.35, 1.55], rotation=[0, 0, 45],
+             comps=[mesh("Box", [0.18, 0.6, 0.05], "#e0b020" if k % 2 else "#1b1d20", shadows=False)])
+         for k in range(12)] + [
+        obj("LampL", position=[-4.6, 5.8, 1.5], comps=[mesh("Sphere", [0.35, 0.35, 0.35], "#ffb35c", emission=1.5,
+                                                           shadows=False),
+                                                      comp("Light", kind="Point", color="#ffb35c", intensity=1.4,
+                                                           range=8)]),
+        obj("LampR", position=[4.6, 5.8, 1.5], comps=[mesh("Sphere", [0.35, 0.35, 0.35], "#ffb35c", emission=1.5,
+                                                          shadows=False)]),
+        # Crates stacked left, barrels and sandbags right.
+        obj("CrateStack1", position=[-7, 0.75, -0.5], rotation=[0, 8, 0], comps=[mesh("Box", [1.5, 1.5, 1.5],
+                                                                                    "#7a5c34")]),
+        obj("CrateStack2", position=[-5.5, 0.6, 0.2], rotation=[0, -14, 0], comps=[mesh("Box", [1.2, 1.2, 1.2],
+                                                                                      "#6b5533")]),
+        obj("CrateStack3", position=[-6.6, 2.1, -0.3], rotation=[0, 30, 0], comps=[mesh("Box", [1.2, 1.2, 1.2],
+                                                                                      "#6b5533")]),
+    ] + [obj("Barrel%d" % k, position=[x, 0.55, z], comps=[mesh("Cylinder", [0.75, 1.1, 0.75], c)])
+         for k, (x, z, c) in enumerate([(6.2, -0.6, "#c2562b"), (7.1, -0.1, "#2d5b8a"), (6.6, 0.8, "#c2562b"),
+                                        (5.4, 0.6, "#e0b020")])] + [
+        obj("Sandbag%d" % k, position=[2.4 + 0.9 * (k % 4), 0.22 + 0.4 * (k // 4), 0.9],
+            comps=[mesh("Capsule", [0.45, 0.9, 0.45], "#a8956a")], rotation=[0, 0, 90])
+        for k in range(7)] + [
+        # Two soldiers stand guard by the door, a plant grows in the corner (drawn
+        # by the page as its animated characters; nothing here fights).
+        obj("GuardLeft", position=[-2.6, 0, -1.2], rotation=[0, 160, 0],
+            comps=[comp("CharacterLook", **LOOKS["soldier"])]),
+        obj("GuardRight", position=[3.0, 0, -0.6], rotation=[0, 200, 0],
+            comps=[comp("CharacterLook", **LOOKS["heavy"])]),
+        obj("CornerPlant", position=[-9, 0, 0.3], rotation=[0, 150, 0], comps=[comp("CharacterLook", **LOOKS["plant"])]),
     ]
 
 
@@ -267,7 +306,7 @@ def menu_scene(level_paths, scene_count):
     canvas = ui("Canvas", CENTER, (0, 0), (1920, 1080), children=[
         start_screen(), level_selection(len(level_paths)), shop_screen(), loading_screen(), hourly_reward_screen(),
         promo_panel(), notification_screen(), top_bar()])
-    return {"name": "Menu", "objects": backdrop() + services(level_paths, scene_count) + [canvas]}
+    return {"name": "Menu", "objects": backdrop() + services(level_paths, scene_count) + [canvas] + dressing()}
 
 
 def promo_data():
