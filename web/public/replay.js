@@ -57,7 +57,9 @@ export function installReplay(mod, hook) {
     row.className = 'replay';
     button(row, 'Save replay', saveReplay);
     button(row, 'Save trace', saveTrace);
-    panel.insertBefore(row, panel.querySelector('.close'));
+    // The close button sits inside the panel's body: the row goes beside it.
+    const close = panel.querySelector('.close');
+    (close ? close.parentNode : panel).insertBefore(row, close);
   }
   const pause = document.getElementById('pause');
   if (pause) {
