@@ -131,7 +131,8 @@ export function addSetting(spec) {
     const v = input.type === 'checkbox' ? input.checked : input.type === 'range' ? Number(input.value) : input.value;
     if (spec.onChange) spec.onChange(v);
   });
-  panel.insertBefore(row, panel.querySelector('.keys'));
+  const keys = panel.querySelector('.keys');
+  (keys ? keys.parentNode : panel).insertBefore(row, keys);
   return input;
 }
 
