@@ -96,9 +96,11 @@ webtest: web
 	$(browser_tests)
 
 # Figures of the built page in headless Chromium, for reading: bytes
-# transferred, time to the first frame, the tick's share of a frame.
-webfigures: web
+# transferred, time to the first frame, the tick's share of a frame; and the
+# same bot play natively and in the module under Node, per game frame.
+webfigures: web native
 	cd "$(ROOT)/web" && KTQ_DIST="$(DIST_TEST)" KTQ_PRODUCT_DIST="$(DIST)" node tools/page-figures.mjs "$(DIST_TEST)"
+	cd "$(ROOT)/web" && node tools/wasm-vs-native.mjs --native "$(NATIVE_DIR)/ktq" --dist "$(DIST_TEST)"
 
 play:
 	$(deps)
