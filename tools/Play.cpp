@@ -12,7 +12,10 @@
 
 #include "app/GameSession.h"
 #include "core/KTQ_Constants.h"
+#include "core/KTQ_DataContainerFromMenu.h"
+#include "core/KTQ_LevelInfoSaverAndLoader.h"
 #include "engine/Log.h"
+#include "menu/LevelProgress.h"
 #include "tools/Args.h"
 #include "tools/Bot.h"
 #include "tools/Commands.h"
@@ -40,7 +43,8 @@ const char* const kUsage =
     "  Without --store the wall clock starts at a fixed date and follows the game clock,\n"
     "  so the same data, seed and script give the same trace byte for byte.\n"
     "  Exit 0 on a normal run, 1 when the game cannot start, the bot gets stuck or a\n"
-    "  step fails, 2 on a usage error.\n";
+    "  step fails, 2 on a usage error, 3 when the bot gave up on a level it failed on\n"
+    "  every attempt.\n";
 
 // 2026-01-01 00:00:00 UTC: where the wall clock of a repeatable run starts.
 constexpr int64_t kFixedWallClock = 1767225600;
@@ -118,18 +122,25 @@ void PrintSummary(const Bot& bot, kit::SaveStore& store) {
         const char* names[3] = {"cleared", "head shots", "in time"};
         for (int i = 0; i < 3; ++i)
             if (r.stars[i]) stars += (stars.empty() ? "" : ", ") + std::string(names[i]);
+        std::string with = r.weapon.empty() ? "" : ", " + r.weapon;
         if (r.cleared)
-            std::printf("  level %d: cleared in %.1f s, %d %s%s, %d head shots, %d deaths, %d coins after\n",
+            std::printf("  level %d: cleared in %.1f s, %d %s%s, %d head shots, %d deaths, %d coins after%s\n",
                         r.level + 1, r.clearSeconds, r.StarCount(), r.StarCount() == 1 ? "star" : "stars",
-                        stars.empty() ? "" : (" (" + stars + ")").c_str(), r.headShots, r.deaths, r.coinsAfter);
+                        stars.empty() ? "" : (" (" + stars + ")").c_str(), r.headShots, r.deaths, r.coinsAfter,
+                        with.c_str());
         else
-            std::printf("  level %d: not cleared, %d deaths, %d kills in the last play\n", r.level + 1, r.deaths,
-                        r.kills);
+            std::printf("  level %d: not cleared, %d deaths, %d kills in the last play%s\n", r.level + 1, r.deaths,
+                        r.kills, with.c_str());
     }
     std::printf("levels cleared: %d\n", bot.levelsCleared());
     std::printf("head shots: %d\n", bot.totalHeadShots());
-    std::printf("coins: %d\n", store.LoadInt("COINS", KTQ_Constants::InitialCoins));
-    std::printf("unlocked level: %d\n", store.LoadInt("LAST_UNLOCK_LEVEL", KTQ_Constants::InitiallyUnlockedLevel) + 1);
+    std::printf("coins: %d\n", KTQ_LevelInfoSaverAndLoader::LoadCoins(KTQ_Constants::InitialCoins));
+    // As the menus read it: a damaged negative value is the first level, and past
+    // the last level (all cleared) is the last one.
+    int unlocked = levelprogress::LastUnlockLevel();
+    if (const KTQ_DataContainerFromMenu* box = KTQ_DataContainerFromMenu::instance.Get())
+        if (!box->kTQ_LevelInfos.empty()) unlocked = std::min(unlocked, int(box->kTQ_LevelInfos.size()) - 1);
+    std::printf("unlocked level: %d\n", unlocked + 1);
 }
 
 }  // namespace
@@ -236,6 +247,10 @@ int RunPlay(const Args& args) {
         if (bot.state() == Bot::State::Failed) {
             std::fprintf(stderr, "ktq play: the bot got stuck: %s\n", bot.failure().c_str());
             code = 1;
+        } else if (bot.state() == Bot::State::GaveUp) {
+            std::fprintf(stderr, "ktq play: the bot %s; %d %s cleared\n", bot.failure().c_str(), bot.levelsCleared(),
+                         bot.levelsCleared() == 1 ? "level" : "levels");
+            code = 3;
         }
         PrintSummary(bot, session->store());
     } else {

@@ -271,7 +271,7 @@ nlohmann::json* ObjectWithId(nlohmann::json& o, const std::string& id) {
 }
 
 // A copy of the shipped data whose first level hits harder, so that a weak bot
-// meets the revive offer (a hit below 30 hit points that does not kill) and fails;
+// with the pistol meets the revive offer (a hit below 30 hit points that does not kill) and fails;
 // its offer's skip control starts disabled and opens 3 s into the countdown.
 fs::path HardCopy() {
     fs::path dir = TempDir() / "hard-assets";
@@ -284,6 +284,18 @@ fs::path HardCopy() {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << j.dump();
     };
     edit("data/levels/level01.json", [](nlohmann::json& j) { j["fields"]["DamageOnPlayerPerShoot"] = 15; });
+    // Only the pistol is owned and affordable: the bot's best weapon (the SMG) would
+    // clear the level unhurt.
+    edit("data/shop/smg.json", [](nlohmann::json& j) { j["fields"]["SelectablePrice"] = 5000; });
+    edit("scenes/menu.json", [](nlohmann::json& j) {
+        std::function<void(nlohmann::json&)> walk = [&](nlohmann::json& o) {
+            for (auto& c : o["components"])
+                if (c["type"] == "KTQ_Selectable_Info") c["NumberOfUnlockedGunsInTheBugining"] = 1;
+            if (o.contains("children"))
+                for (auto& ch : o["children"]) walk(ch);
+        };
+        for (auto& o : j["objects"]) walk(o);
+    });
     edit("scenes/warehouse.json", [](nlohmann::json& j) {
         nlohmann::json* skip = nullptr;
         nlohmann::json* panel = nullptr;
@@ -306,8 +318,8 @@ fs::path HardCopy() {
 TEST(ToolsBot, AnswersTheReviveOfferAndTriesAgainAfterAFailure) {
     fs::path hard = HardCopy();
     bool answered = false, skippedAfterWaiting = false, startedAgain = false;
-    for (int seed = 1; seed <= 12 && !(answered && skippedAfterWaiting && startedAgain); ++seed) {
-        Outcome o = RunCommand(ktq::RunPlay, {"--bot", "--skill", "0.3", "--seed", std::to_string(seed), "--assets",
+    for (int seed = 1; seed <= 24 && !(answered && skippedAfterWaiting && startedAgain); ++seed) {
+        Outcome o = RunCommand(ktq::RunPlay, {"--bot", "--skill", "0.2", "--seed", std::to_string(seed), "--assets",
                                               hard.string()});
         ASSERT_EQ(o.code, 0) << o.err << Tail(o.out);
         for (size_t offer = o.out.find("bot: revive offered\n"); offer != std::string::npos;
@@ -331,9 +343,9 @@ TEST(ToolsBot, AnswersTheReviveOfferAndTriesAgainAfterAFailure) {
                                             o.out.find("bot: level 1 started\n", start) != std::string::npos);
         }
     }
-    EXPECT_TRUE(answered) << "no revive offer in twelve plays";
-    EXPECT_TRUE(skippedAfterWaiting) << "no skip tapped once it opened in twelve plays";
-    EXPECT_TRUE(startedAgain) << "no failed play started again in twelve plays";
+    EXPECT_TRUE(answered) << "no revive offer in 24 plays";
+    EXPECT_TRUE(skippedAfterWaiting) << "no skip tapped once it opened in 24 plays";
+    EXPECT_TRUE(startedAgain) << "no failed play started again in 24 plays";
 }
 
 TEST(ToolsBot, ABotRunOfTheShippedGameWritesTheSameTraceTwice) {

@@ -171,7 +171,9 @@ TEST(ValidateRules, EachUnplayableValueIsAFaultAtItsPointer) {
         bool found = std::any_of(lines.begin(), lines.end(),
                                  [&](const std::string& l) { return l.find(c.line) != std::string::npos; });
         EXPECT_TRUE(found) << c.line << "\nin " << ::testing::PrintToString(lines);
-        if (c.errors >= 0) EXPECT_EQ(int(lines.size()), c.errors) << ::testing::PrintToString(lines);
+        if (c.errors >= 0) {
+            EXPECT_EQ(int(lines.size()), c.errors) << ::testing::PrintToString(lines);
+        }
     }
 }
 
