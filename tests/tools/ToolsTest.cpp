@@ -484,6 +484,30 @@ TEST(ToolsSim, PlaysOfTheFirstLevelDependOnlyOnTheSeedNotOnTheThreads) {
     EXPECT_NE(past.err.find("past the last level"), std::string::npos) << past.err;
 }
 
+// Per level, the plays start with the coins a player has by then, and the bot
+// takes the best weapon those buy: the free SMG at level 1, the rifle (1200) at 7.
+TEST(ToolsSim, CampaignReportsEachLevelWithTheWeaponAffordableByThen) {
+    struct Case {
+        const char* level;
+        const char* line;
+    } cases[] = {
+        {"1", "level  1:   300 coins, Scorpion SMG           clear rate "},
+        {"7", "level  7:  1200 coins, Falcon Assault Rifle   clear rate "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Outcome o = RunCommand(ktq::RunSim, {"--campaign", "--level", c.level, "--plays", "2", "--assets", Source("assets")});
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_NE(o.out.find(c.line), std::string::npos) << o.out;
+    }
+    Outcome j = RunCommand(ktq::RunSim, {"--campaign", "--level", "7", "--plays", "2", "--json", "--assets", Source("assets")});
+    ASSERT_EQ(j.code, 0) << j.err;
+    nlohmann::json line = nlohmann::json::parse(j.out);
+    EXPECT_EQ(line["coins"], 1200);
+    EXPECT_EQ(line["weapon"], "Falcon Assault Rifle");
+    EXPECT_EQ(line["plays"], 2);
+}
+
 TEST(ToolsSim, SummaryFigures) {
     auto play = [](bool cleared, double seconds, int coins, bool died = false) {
         ktq::SimPlay p;
