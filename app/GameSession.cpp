@@ -4,7 +4,7 @@
 #include "app/RegisterGame.h"
 #include "engine/Log.h"
 #include "kits/Platform.h"
-#include "menu/KTQ_HourlyRewardPanel.h"
+#include "kits/app/AppServices.h"
 
 namespace ktq {
 
@@ -46,6 +46,7 @@ GameSession::~GameSession() {
     // ones: components that save or report on destruction find them.
     driver.reset();
     dataLoader.reset();
+    if (ownsWallClock) kit::AppServices::Current().SetWallClock(nullptr);
     if (&kit::SaveStore::Current() == saveStore.get()) kit::SaveStore::SetCurrent(nullptr);
     if (&kit::Analytics::Current() == analyticsService.get()) kit::Analytics::SetCurrent(nullptr);
     if (&kit::AdsSdk::Current() == adsSdk.get()) kit::AdsSdk::SetCurrent(nullptr);
@@ -79,14 +80,9 @@ std::unique_ptr<GameSession> GameSession::Boot(const GameSessionOptions& options
     kit::AdsSdk::SetCurrent(s->adsSdk.get());
 
     if (options.wallClockStart > 0) {
-        // Scene objects start on the frame after their scene came, so the panels of
-        // a scene read this clock from their first look on.
         int64_t start = options.wallClockStart;
-        w.scenes.onSceneActivated = [&w, start](const eng::SceneInfo&) {
-            auto clock = [&w, start] { return start + int64_t(w.clock.unscaledTime); };
-            for (eng::GameObject* go : w.AllObjects())  // inactive ones too: they may start later
-                for (KTQ_HourlyRewardPanel* p : go->GetComponents<KTQ_HourlyRewardPanel>()) p->wallClock = clock;
-        };
+        kit::AppServices::Current().SetWallClock([&w, start] { return start + int64_t(w.clock.unscaledTime); });
+        s->ownsWallClock = true;
     }
 
     s->dataLoader = std::make_shared<eng::DataLoader>(w, options.assets);

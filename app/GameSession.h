@@ -45,7 +45,7 @@ struct GameSessionOptions {
     bool analyticsOnGameClock = true;
     // Also hand events to the platform's own sinks (natively the JSON Lines file).
     bool platformAnalyticsSinks = false;
-    // The wall clock the game reads (the hourly reward's timer), in seconds since
+    // The app's wall clock (kit::AppServices; the hourly reward's timer reads it), in seconds since
     // the Unix epoch: 0 for the system clock; else the run starts at this time and
     // the clock follows the world's unscaled time, so that repeated runs read the
     // same times.
@@ -89,6 +89,8 @@ private:
     std::unique_ptr<kit::Analytics> analyticsService;
     std::unique_ptr<kit::AdsSdk> adsSdk;
     std::shared_ptr<eng::DataLoader> dataLoader;
+    // This run set the app's wall clock (to follow the game clock) and resets it.
+    bool ownsWallClock = false;
 };
 
 // The fault lines of a loader since its last ClearFaults, errors only, joined by '\n'.

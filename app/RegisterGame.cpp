@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "ads/RegisterAds.h"
 #include "core/RegisterCore.h"
 #include "gameplay/RegisterBehaviours.h"
 #include "gameplay/RegisterGameplay.h"
@@ -22,6 +23,7 @@ void RegisterGameTypes() {
         kit::RegisterShooterComponents();
         RegisterCoreComponents();
         RegisterCoreAssets();
+        RegisterAdsComponents();
         RegisterHudComponents();
         RegisterMenuComponents();
         RegisterMenuAssets();

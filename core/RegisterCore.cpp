@@ -1,8 +1,7 @@
-// Registration of the core and ad components and of the level definition asset;
+// Registration of the core components and of the level definition asset;
 // see RegisterCore.h. Depends on the engine registries.
 #include "core/RegisterCore.h"
 
-#include "ads/KTQ_Advertisement.h"
 #include "core/KTQ_Analytics.h"
 #include "core/KTQ_DataContainerFromMenu.h"
 #include "core/KTQ_EventManager.h"
@@ -15,7 +14,6 @@ void RegisterCoreComponents() {
     eng::ComponentRegistry::Add<KTQ_EventManager>("KTQ_EventManager");
     eng::ComponentRegistry::Add<KTQ_LevelInfoSaverAndLoader>("KTQ_LevelInfoSaverAndLoader");
     eng::ComponentRegistry::Add<KTQ_Analytics>("KTQ_Analytics");
-    eng::ComponentRegistry::Add<KTQ_Advertisement>("KTQ_Advertisement");
 }
 
 void RegisterCoreAssets() { eng::AssetRegistry::Add<KTQ_LevelInfo>("KTQ_LevelInfo"); }

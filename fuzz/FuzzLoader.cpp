@@ -46,6 +46,7 @@ struct Level {
 };
 
 enum class Mode { A, B };
+constexpr Mode ReflectEnumLast(Mode) { return Mode::B; }
 
 struct Probe : Component {
     int Int = 0;

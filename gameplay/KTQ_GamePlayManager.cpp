@@ -9,9 +9,9 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/World.h"
+#include "gameplay/KTQ_HudHooks.h"
 #include "gameplay/KTQ_NPC_Spawning_System.h"
 #include "gameplay/KTQ_PlayerSpawnPoints.h"
-#include "hud/KTQ_GUI_Manager.h"
 #include "kits/flythrough/FlyThrough.h"
 #include "kits/save/SaveStore.h"
 #include "kits/shooter/CameraRig.h"
@@ -101,7 +101,7 @@ void KTQ_GamePlayManager::StartLevel() {
         spawner->SetEnabled(true);
     else
         eng::Log::Warning("KTQ_GamePlayManager: no wave spawner on '" + gameObject()->name + "' to start");
-    if (auto* gui = KTQ_GUI_Manager::Instance.Get()) gui->LevelStartedSetUpUI();
+    KTQ_HudHooks::Current().LevelStartedSetUpUI();
 }
 
 void KTQ_GamePlayManager::SpawnPickAbleGun(const eng::Vector3& pos) {

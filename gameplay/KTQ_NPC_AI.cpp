@@ -4,9 +4,9 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "gameplay/KTQ_GamePlayManager.h"
+#include "gameplay/KTQ_HudHooks.h"
 #include "gameplay/KTQ_NPC_Body.h"
 #include "gameplay/KTQ_NPC_Spawning_System.h"
-#include "hud/KTQ_GUI_Manager.h"
 #include "kits/radar/RadarMarker.h"
 #include "kits/sensors/RangeSensor.h"
 #include "kits/shooter/Damageable.h"
@@ -78,7 +78,7 @@ void KTQ_NPC_AI::NPCDie() {
     deathBooked = true;
 
     if (auto* spawner = KTQ_NPC_Spawning_System::instance.Get()) spawner->ActiveEnemies = spawner->ActiveEnemies - 1;
-    if (auto* gui = KTQ_GUI_Manager::Instance.Get()) gui->Enemykilled();
+    KTQ_HudHooks::Current().Enemykilled();
     if (auto* sensor = GetComponent<kit::RangeSensor>()) sensor->Pulse();
     if (auto* marker = gameObject()->GetComponentInChildren<kit::RadarMarker>(true)) marker->hideInRadar = true;
     if (auto* manager = KTQ_GamePlayManager::instance.Get()) manager->SpawnPickAbleGun(transform()->position());

@@ -13,9 +13,9 @@
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "gameplay/KTQ_GamePlayManager.h"
+#include "gameplay/KTQ_HudHooks.h"
 #include "gameplay/KTQ_Spawnpoint.h"
 #include "gameplay/PlayerDetectSpawnpoint.h"
-#include "hud/KTQ_GUI_Manager.h"
 #include "kits/sensors/RangeSensor.h"
 #include "kits/shooter/WaypointGroup.h"
 
@@ -44,19 +44,12 @@ void KTQ_NPC_Spawning_System::Awake() {
 void KTQ_NPC_Spawning_System::Start() {
     StartCoroutine("StartSpawningNPCs", StartSpawningNPCs());
     if (!CurrenLevel) return;
-    auto* gui = KTQ_GUI_Manager::Instance.Get();
-    if (!gui) {
+    const KTQ_HudHooks& hud = KTQ_HudHooks::Current();
+    if (!hud.addToKillTarget) {
         eng::Log::Warning("KTQ_NPC_Spawning_System: no KTQ_GUI_Manager to announce the kill target to");
         return;
     }
-    for (const WaveSetup& wave : CurrenLevel->WaveSetups) {
-        // Saturated: absurd designer counts must not overflow the target.
-        int64_t sum = int64_t(gui->TotalEnemyToKill) + wave.TotalNumberOfEnemiesToSpawn;
-        if (sum > std::numeric_limits<int>::max()) sum = std::numeric_limits<int>::max();
-        if (sum < std::numeric_limits<int>::min()) sum = std::numeric_limits<int>::min();
-        gui->TotalEnemyToKill = int(sum);
-        gui->SetEnemycountText();
-    }
+    for (const WaveSetup& wave : CurrenLevel->WaveSetups) hud.addToKillTarget(wave.TotalNumberOfEnemiesToSpawn);
 }
 
 void KTQ_NPC_Spawning_System::EnemyKilled() { ActiveEnemies = ActiveEnemies - 1; }

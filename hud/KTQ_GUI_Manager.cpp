@@ -1,6 +1,8 @@
 // See KTQ_GUI_Manager.h.
 #include "hud/KTQ_GUI_Manager.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "ads/KTQ_Advertisement.h"
@@ -12,9 +14,10 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "gameplay/KTQ_GamePlayManager.h"
+#include "gameplay/KTQ_HudHooks.h"
 #include "gameplay/KTQ_NPC_Spawning_System.h"
 #include "hud/KTQ_RevivePannel.h"
-#include "hud/KTQ_SceneLoading.h"
+#include "core/KTQ_SceneLoading.h"
 #include "kits/save/SaveStore.h"
 #include "kits/screens/ScreenElement.h"
 #include "kits/shooter/CameraRig.h"
@@ -77,6 +80,23 @@ void KTQ_GUI_Manager::ConnectShooterKit() {
     hooks.headShot = [](eng::Transform* part) {
         if (auto* gui = Instance.Get()) gui->SlowmoPosition(part);
     };
+    KTQ_HudHooks& hud = KTQ_HudHooks::Current();
+    hud.levelStartedSetUpUI = [] {
+        if (auto* gui = Instance.Get()) gui->LevelStartedSetUpUI();
+    };
+    hud.enemykilled = [] {
+        if (auto* gui = Instance.Get()) gui->Enemykilled();
+    };
+    hud.addToKillTarget = [](int count) {
+        auto* gui = Instance.Get();
+        if (!gui) return;
+        // Saturated: absurd designer counts must not overflow the target.
+        int64_t sum = int64_t(gui->TotalEnemyToKill) + count;
+        if (sum > std::numeric_limits<int>::max()) sum = std::numeric_limits<int>::max();
+        if (sum < std::numeric_limits<int>::min()) sum = std::numeric_limits<int>::min();
+        gui->TotalEnemyToKill = int(sum);
+        gui->SetEnemycountText();
+    };
     kitConnected = true;
 }
 
@@ -90,6 +110,7 @@ void KTQ_GUI_Manager::OnDestroy() {
         hooks.aimUndetected = nullptr;
         hooks.autoShootEnabled = nullptr;
         hooks.headShot = nullptr;
+        KTQ_HudHooks::Current() = {};
         kitConnected = false;
     }
 }
@@ -164,10 +185,10 @@ void KTQ_GUI_Manager::Enemykilled() {
 }
 
 void KTQ_GUI_Manager::SlowmoPosition(eng::Transform*) {
-    if (auto* flash = HeadshootImage.Get()) {
-        kit::Tweens::KillTweensOf(flash);
+    // Each head shot runs its own chain (in, hold, out) beside any still running: an
+    // earlier shot's fade-out ends the flash on its own schedule.
+    if (auto* flash = HeadshootImage.Get())
         kit::Tweens::Fade(flash, 1, 0.2f).SetLink(this).OnComplete([this] { DisableAgain(); });
-    }
     ++HeadShortCount;
     if (TakenAllHeadShortsRequired) return;
     SetText(HeadShortText, std::to_string(HeadShortCount) + "/" + std::to_string(HeadShortRequired));

@@ -164,6 +164,7 @@ private:
     void DisableAgain();
     void FadeHud(float alpha, float seconds);
     void LeaveToMainMenu();
+    // Fills the shooter kit's hooks and the gameplay's HUD hooks (gameplay/KTQ_HudHooks.h).
     void ConnectShooterKit();
     bool AlreadyLeaving(const char* operation);
     bool kitConnected = false;

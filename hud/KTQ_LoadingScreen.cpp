@@ -8,7 +8,7 @@
 #include "core/KTQ_LevelInfo.h"
 #include "core/KTQ_LevelInfoSaverAndLoader.h"
 #include "engine/Log.h"
-#include "hud/KTQ_SceneLoading.h"
+#include "core/KTQ_SceneLoading.h"
 
 namespace {
 

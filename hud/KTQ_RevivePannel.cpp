@@ -67,6 +67,9 @@ void KTQ_RevivePannel::OfferOpened() {
     watching = false;
     CountDown = MaxCountDown > 0 ? MaxCountDown : startCountDown;
     if (auto* label = ReviveCountText.Get()) label->text = std::to_string(CountDown);
+    // Every offer holds the skip back until the countdown reaches SkipEnableAfterSeconds,
+    // the second offer of a play as much as the first.
+    if (auto* skip = SkipButton.Get()) skip->interactable = SkipEnableAfterSeconds >= CountDown;
     StartCountDown();
 }
 

@@ -43,8 +43,10 @@ public:
     void OnInAnimationStart() {}
     void OnInAnimationEnd() {}
 
-    // The level interface opened the offer: the countdown starts (from MaxCountDown when
-    // set) on unscaled time, since the open offer holds the game's time scale at 0.
+    // The level interface opened the offer: the skip control is made non-interactable
+    // (unless the start is already at or below SkipEnableAfterSeconds) and the countdown
+    // starts (from MaxCountDown when set) on unscaled time, since the open offer holds the
+    // game's time scale at 0.
     void OfferOpened();
     // The offer was answered: the countdown stops.
     void OfferClosed();

@@ -3,7 +3,7 @@
 
 #include "engine/Time.h"
 #include "engine/World.h"
-#include "hud/KTQ_SceneLoading.h"
+#include "core/KTQ_SceneLoading.h"
 
 void KTQ_SceneLoader::LoadScene(int i) {
     eng::Time::SetTimeScale(1);

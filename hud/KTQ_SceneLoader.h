@@ -1,6 +1,6 @@
 // A loading screen's own scene loader: a control calls LoadScene with a build index;
 // the scene loads in the background with the progress on this loader's label and bar.
-// Depends on the engine (routines, scenes) and hud/KTQ_SceneLoading.h.
+// Depends on the engine (routines, scenes) and core/KTQ_SceneLoading.h.
 #pragma once
 #include "engine/GameObject.h"
 #include "engine/Reflect.h"

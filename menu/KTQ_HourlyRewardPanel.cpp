@@ -3,6 +3,7 @@
 
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "kits/app/AppServices.h"
 #include "kits/screens/ScreenElement.h"
 #include "kits/tweens/TweenService.h"
 #include "menu/KTQ_MenuManager.h"
@@ -16,8 +17,7 @@ KTQ_HourlyRewardPanel::KTQ_HourlyRewardPanel(const KTQ_HourlyRewardPanel& other)
       timerName(other.timerName),
       timerSeconds(other.timerSeconds),
       rewards(other.rewards),
-      randomReward(other.randomReward),
-      wallClock(other.wallClock) {}
+      randomReward(other.randomReward) {}
 
 void KTQ_HourlyRewardPanel::Start() {
     kit::TimedRewardSettings settings;
@@ -26,7 +26,7 @@ void KTQ_HourlyRewardPanel::Start() {
     for (const auto& r : rewards) settings.rewards.push_back({r.amount, r.unit, r.picture.path});
     settings.randomReward = randomReward;
     timed = std::make_unique<kit::TimedRewards>(std::move(settings), kit::SaveStore::Current(),
-                                                wallClock ? wallClock : &kit::TimedRewards::SystemClock);
+                                                [] { return kit::AppServices::Current().WallClock(); });
     timed->SetOnClaimable([this] { OnClaimable(); });
     // A click claims only a single reward, or a drawn one with the random flag: say
     // so when the designer's list leaves nothing to claim.

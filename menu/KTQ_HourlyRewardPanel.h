@@ -1,6 +1,8 @@
 // The menu's hourly-reward panel on the timed-rewards kit: the claim button pulses
 // and reads "Reward Ready!" once the kit's timer has run out; a claim pays 100 coins
-// through the menu manager and shows what was won. Depends on the engine (UI), kits/rewards, kits/tweens, kits/screens.
+// through the menu manager and shows what was won. The timer reads the app's wall
+// clock (kit::AppServices). Depends on the engine (UI), kits/rewards, kits/tweens,
+// kits/screens, kits/app.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -42,8 +44,6 @@ public:
     int timerSeconds = 3600;
     std::vector<HourlyRewardItem> rewards;
     bool randomReward = false;
-    // The wall clock the kit reads (seconds since the Unix epoch); tests set their own before Start.
-    std::function<int64_t()> wallClock = &kit::TimedRewards::SystemClock;
 
     KTQ_HourlyRewardPanel() = default;
     // A copy (an instantiated template) takes the designer fields; it makes its own kit and pulse when it starts.

@@ -11,7 +11,7 @@
 #include "core/KTQ_LevelInfoSaverAndLoader.h"
 #include "engine/Log.h"
 #include "engine/World.h"
-#include "hud/KTQ_SceneLoading.h"
+#include "core/KTQ_SceneLoading.h"
 #include "kits/app/AppServices.h"
 #include "kits/save/SaveStore.h"
 #include "kits/screens/ScreenElement.h"

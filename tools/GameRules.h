@@ -139,6 +139,34 @@ inline void CheckPatrolRoute(const AssetsProject&, const RawDoc& d, const RawCom
     if (n < 2) r.Fault(d.file, where, "expected a patrol route of at least 2 waypoints, found " + Num(n));
 }
 
+// Each animator clip's end message reaches an operation without argument on a
+// component of the animator's own object (where the animator sends it).
+inline void CheckAnimatorClips(const AssetsProject&, const RawDoc& d, const RawComponent& c, RuleReport& r) {
+    const nlohmann::json* clips = c.Field("clips");
+    if (!clips || !clips->is_array()) return;  // the loader's fault
+    for (size_t i = 0; i < clips->size(); ++i) {
+        const nlohmann::json& clip = (*clips)[i];
+        if (!clip.is_object() || !clip.contains("endMessage") || !clip["endMessage"].is_string()) continue;
+        const std::string message = clip["endMessage"].get<std::string>();
+        if (message.empty()) continue;
+        std::vector<std::string> names;
+        bool taken = false;
+        for (const RawComponent& other : c.owner->components) {
+            const eng::ComponentType* type = eng::ComponentRegistry::Find(other.type);
+            if (!type || !type->fields) continue;
+            for (const eng::MethodInfo& m : type->fields->methods) {
+                if (m.argKind.empty()) names.push_back(m.name);
+                taken = taken || (m.name == message && m.argKind.empty());
+            }
+        }
+        if (taken) continue;
+        const std::string near = wired::Nearest(message, names);
+        r.Fault(d.file, c.FieldPointer("clips") + "/" + Num(i) + "/endMessage",
+                "expected an operation without argument of a component of " + Where(*c.owner) + " for '" + message +
+                    "'" + (near.empty() ? ", found none" : " (did you mean '" + near + "'?)"));
+    }
+}
+
 inline const std::vector<ComponentCheck>& ComponentChecks() {
     static const std::vector<ComponentCheck> table = {
         {"KTQ_CustomWeaponPickUp",
@@ -152,6 +180,7 @@ inline const std::vector<ComponentCheck>& ComponentChecks() {
         {"KTQ_Selectable_Info", CheckShop},
         {"KTQ_DataContainerFromMenu", CheckContainer},
         {"KTQ_WayPointRegistery", CheckPatrolRoute},
+        {"Animator", CheckAnimatorClips},
     };
     return table;
 }

@@ -1,7 +1,10 @@
 // Animator parameters; see Animator.h.
 #include "engine/animator/Animator.h"
 
+#include <memory>
+
 #include "engine/Log.h"
+#include "engine/Time.h"
 
 namespace eng {
 
@@ -99,6 +102,48 @@ bool Animator::ConsumeTrigger(const std::string& name) {
 void Animator::Play(const std::string& s) {
     state = s;
     ++plays;
+}
+
+const AnimatorClip* Animator::PlayingClip(const std::string& name) const {
+    for (const AnimatorClip& c : clips)
+        if (c.name == name && c.playing) return &c;
+    return nullptr;
+}
+
+void Animator::Update() {
+    const float dt = Time::DeltaTime() * speed;
+    for (size_t i = 0; i < clips.size(); ++i) {
+        if (!GetBool(clips[i].parameter)) {
+            clips[i].playing = false;
+            clips[i].time = 0;
+            continue;
+        }
+        if (!clips[i].playing) {
+            clips[i].playing = true;
+            clips[i].time = 0;
+        }
+        clips[i].time += dt;
+        if (clips[i].length <= 0 || clips[i].time < clips[i].length) continue;
+        clips[i].time -= clips[i].length;
+        SendEndMessage(clips[i]);  // may clear the parameter: the clip stops next frame
+    }
+}
+
+void Animator::SendEndMessage(AnimatorClip& clip) {
+    if (clip.endMessage.empty()) return;
+    std::vector<Ref<Component>> receivers;
+    for (auto& cp : gameObject()->Components())
+        if (cp->IsAlive() && cp->Type().fields) {
+            const MethodInfo* m = cp->Type().fields->FindMethod(clip.endMessage);
+            if (m && m->argKind.empty()) receivers.emplace_back(cp.get());
+        }
+    if (receivers.empty() && !clip.warned) {
+        clip.warned = true;
+        Log::Warning("Animator on '" + gameObject()->name + "': clip \"" + clip.name + "\" ends with '" +
+                     clip.endMessage + "', which no component of the object takes");
+    }
+    for (auto& r : receivers)
+        if (Component* c = r.Get()) c->Type().fields->FindMethod(clip.endMessage)->invoke(c->Type().self(c), nullptr);
 }
 
 void RegisterAnimatorComponents() { ComponentRegistry::Add<Animator>("Animator"); }

@@ -2,8 +2,10 @@
 // sets and the front end reads to choose and blend animations (there is no state
 // machine here: the front end maps parameters to clips). Float parameters can be
 // damped towards a target over calls, as common engines' SetFloat with a damp
-// time does (a critically damped spring, Mathf::SmoothDamp). Depends on the
-// engine core and Math.
+// time does (a critically damped spring, Mathf::SmoothDamp). Clips named in the data
+// are timed here on game time so that the end of one can call an operation of the
+// object (an animation event), as an attack that clears its own flag when it is over.
+// Depends on the engine core, Time and Math.
 #pragma once
 #include <string>
 #include <vector>
@@ -11,6 +13,30 @@
 #include "engine/GameObject.h"
 
 namespace eng {
+
+// A timed clip. It plays while the bool parameter `parameter` is true, `length`
+// seconds of game time at speed 1 (the animator's speed scales it). When it reaches its
+// end it calls the operation `endMessage` (declared with Fields::Method, taking no
+// argument) on every component of the animator's own object that declares it; a clip
+// whose parameter is still true then plays again from its start, raising the message at
+// each end. The parameter going false cuts the clip short without the message.
+struct AnimatorClip {
+    std::string name;
+    std::string parameter;
+    float length = 1;
+    std::string endMessage;
+    // state
+    bool playing = false;
+    float time = 0;  // seconds into the clip
+    bool warned = false;  // "no receiver" logged once
+
+    static void Describe(Fields<AnimatorClip>& f) {
+        f.Add("name", &AnimatorClip::name);
+        f.Add("parameter", &AnimatorClip::parameter);
+        f.Add("length", &AnimatorClip::length);
+        f.Add("endMessage", &AnimatorClip::endMessage);
+    }
+};
 
 class Animator : public Component {
 public:
@@ -26,6 +52,7 @@ public:
 
     std::string controller;  // designer's name of the animation set (read by the front end)
     float speed = 1;
+    std::vector<AnimatorClip> clips;
 
     // A parameter is made by its first set; setting one under another type is
     // refused with a warning. Reading an unknown parameter gives 0 / false.
@@ -50,11 +77,17 @@ public:
     int PlayCount() const { return plays; }
 
     bool HasParameter(const std::string& name) const { return Find(name) != nullptr; }
+    // The clip named `name` while it plays, else none.
+    const AnimatorClip* PlayingClip(const std::string& name) const;
+
+    // Advances the clips by this frame's game time (nothing at time scale 0).
+    void Update() override;
     const std::vector<Parameter>& Parameters() const { return params; }
 
     static void Describe(Fields<Animator>& f) {
         f.Add("controller", &Animator::controller);
         f.Add("speed", &Animator::speed);
+        f.Add("clips", &Animator::clips);
         f.Method("SetTrigger", &Animator::SetTrigger);
         f.Method("Play", &Animator::Play);
     }
@@ -62,6 +95,7 @@ public:
 private:
     const Parameter* Find(const std::string& name) const;
     Parameter* Get(const std::string& name, Type type);
+    void SendEndMessage(AnimatorClip& clip);
     std::vector<Parameter> params;  // in order of first set
     std::string state;
     int plays = 0;

@@ -1,7 +1,9 @@
-// App services: package identifier, URL opening with a scheme allow-list, quitting.
+// App services: package identifier, URL opening with a scheme allow-list, quitting,
+// the wall clock.
 // Depends on the engine log for refused addresses.
 #include "kits/app/AppServices.h"
 
+#include <chrono>
 #include <memory>
 
 #include "engine/Log.h"
@@ -118,5 +120,12 @@ std::string AppendQuery(std::string_view url, std::string_view key, std::string_
     out += UrlEncodeQueryValue(value);
     return out + tail;
 }
+
+int64_t AppServices::SystemClock() {
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int64_t AppServices::WallClock() const { return wallClock ? wallClock() : SystemClock(); }
 
 }  // namespace kit

@@ -1,7 +1,10 @@
-// App services: the running app's package identifier, opening URLs and quitting.
+// App services: the running app's package identifier, opening URLs, quitting and
+// the wall clock.
 // Opened URLs and the quit request are queued for the front end / driver to act on.
 // Depends on the engine log only.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +39,15 @@ public:
     void Quit() { quitRequested = true; }
     bool QuitRequested() const { return quitRequested; }
 
+    // The wall clock, in seconds since the Unix epoch: the system's, unless a run
+    // set its own (headless runs that must repeat follow their game clock). What
+    // reads the time of day (the hourly reward's timer) reads it here.
+    using Clock = std::function<int64_t()>;
+    int64_t WallClock() const;
+    // Replaces the wall clock; an empty clock is the system's again.
+    void SetWallClock(Clock clock) { wallClock = std::move(clock); }
+    static int64_t SystemClock();
+
     // The app services of this thread. When none was set, a default instance owned
     // by the thread is used. The caller keeps ownership of what it sets.
     static AppServices& Current();
@@ -46,6 +58,7 @@ private:
     std::vector<std::string> opened;
     std::vector<std::string> pending;
     bool quitRequested = false;
+    Clock wallClock;
 };
 
 // Percent-encodes a query value: unreserved characters (A-Z a-z 0-9 - . _ ~) stay,

@@ -65,10 +65,15 @@ void PlayerCharacter::Update() {
         hungerPoints = eng::Mathf::Min(100.0f, hungerPoints + hungerThirstRate * dt);
         thirstPoints = eng::Mathf::Min(100.0f, thirstPoints + hungerThirstRate * dt);
     }
+    const bool takesInput = !dead && respondsToInput;
+    const bool jumpHeld = takesInput && eng::Input::GetButton("Jump");
+    if (takesInput && eng::Input::GetButtonDown("Jump")) onJumpPressed.Invoke();
+    if (takesInput && eng::Input::GetButtonUp("Jump")) onJumpReleased.Invoke();
+    if (!jumpHeld) jumpArmed = true;
     eng::CharacterController* cc = capsule.Get();
     if (!cc) return;
     eng::Vector3 horizontal;
-    if (!dead && respondsToInput) {
+    if (takesInput) {
         float h = eng::Input::GetAxis("Horizontal");
         float v = eng::Input::GetAxis("Vertical");
         eng::Vector3 fwd = transform()->forward();
@@ -81,11 +86,25 @@ void PlayerCharacter::Update() {
         horizontal = dir * speed;
     }
     if (cc->isGrounded()) {
+        jumping = longJump = false;
         verticalSpeed = -1;  // keeps the capsule pressed to the ground
-        if (!dead && respondsToInput && eng::Input::GetButton("Jump")) verticalSpeed = jumpSpeed;
+        if (jumpHeld && jumpArmed) {
+            verticalSpeed = jumpSpeed;
+            jumpArmed = false;
+            jumping = true;
+            airTime = 0;
+        }
     } else {
         verticalSpeed -= gravity * dt;
+        if (jumping) {
+            airTime += dt;
+            if (!longJump && jumpHeld && airTime >= longJumpHoldTime) {
+                longJump = true;
+                verticalSpeed += longJumpSpeed;
+            }
+        }
     }
+    if (longJump) horizontal = horizontal * longJumpCarry;
     velocity = horizontal + eng::Vector3(0, verticalSpeed, 0);
     if (dt > 0) cc->Move(velocity * dt);
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "ads/KTQ_Advertisement.h"
-#include "core/RegisterCore.h"
+#include "ads/RegisterAds.h"
 #include "engine/Event.h"
 #include "engine/data/DataLoader.h"
 #include "kits/Platform.h"
@@ -319,7 +319,7 @@ TEST_F(Ads, ToastWithoutActivityDoesNothingAndReportsNothing) {
 
 // Settings and bound operations as a scene writes them.
 TEST_F(Ads, SettingsAndOperationsFromSceneData) {
-    RegisterCoreComponents();
+    RegisterAdsComponents();
     auto src = std::make_shared<eng::MemorySource>();
     src->Put("scenes/ok.json", R"({"objects": [{"id": "a", "name": "Ads", "components": [{
         "type": "KTQ_Advertisement", "TestMode": false, "InterstialAdID": "house/i",

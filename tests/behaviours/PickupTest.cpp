@@ -159,6 +159,17 @@ TEST_F(PickupTest, TakenWeaponIsInHandHeldAndEquippedForTheNextLevel) {
     EXPECT_EQ(rig.set->currentWeapon, w);
     EXPECT_EQ(container->ListofWeaponEquipted, std::vector<int>{w - 1});
     EXPECT_EQ(SoundsOf(kPickupClip), 1);
+    // Played as a placed one-shot, at three quarters of full volume, fully spatial, at
+    // its natural pitch, audible from 1 to 500 units.
+    for (const eng::SoundEvent& s : world.Service<eng::AudioWorld>().Events()) {
+        if (s.clip != kPickupClip) continue;
+        EXPECT_EQ(s.kind, eng::SoundEvent::AtPoint);
+        EXPECT_FLOAT_EQ(s.volume, 0.75f);
+        EXPECT_FLOAT_EQ(s.spatialBlend, 1);
+        EXPECT_FLOAT_EQ(s.pitch, 1);
+        EXPECT_FLOAT_EQ(s.minDistance, 1);
+        EXPECT_FLOAT_EQ(s.maxDistance, 500);
+    }
 
     // The next-level action carries the weapon in hand over as the selected one.
     auto* manager = world.CreateObject("Manager")->AddComponent<KTQ_GamePlayManager>();

@@ -26,8 +26,15 @@
 #include "engine/Log.h"
 #include "engine/data/RawDoc.h"
 #include "engine/data/Validator.h"
+#include "engine/Time.h"
+#include "engine/animator/Animator.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiQuery.h"
+#include "gameplay/KTQ_Tutorial.h"
+#include "hud/KTQ_GUI_Manager.h"
 #include "kits/screens/ScreenElement.h"
+#include "kits/shooter/PlayerCharacter.h"
+#include "kits/shooter/ShooterWorld.h"
 #include "tools/GameRules.h"
 
 using namespace eng;
@@ -386,6 +393,116 @@ TEST_F(ShippedContent, TheTutorialFadesAwayInTheFirstLevel) {
     EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
     seconds(7);
     EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
+}
+
+// The menu opens on nothing and brings the start screen in after 0.2 s, so that a tap
+// on Play in the first instant is not undone by the opening.
+TEST_F(ShippedContent, TheMenuBringsItsStartScreenInAfterAFifthOfASecond) {
+    auto session = BootShipped();
+    ASSERT_TRUE(session);
+    session->Frame();
+    EXPECT_FALSE(kit::Screens::IsVisible("Start", "Menu")) << "at the first frame";
+    for (int i = 0; i < 9; ++i) session->Frame();  // 10 frames: 0.17 s
+    EXPECT_FALSE(kit::Screens::IsVisible("Start", "Menu"));
+    for (int i = 0; i < 5; ++i) session->Frame();  // 0.25 s
+    EXPECT_TRUE(kit::Screens::IsVisible("Start", "Menu"));
+}
+
+// The first level, started from its briefing.
+struct FirstLevel {
+    std::unique_ptr<ktq::GameSession> session = BootShipped();
+    World& w = session->world();
+    void Seconds(double s) {
+        for (int i = 0; i < int(s * 60 + 0.5); ++i) session->Frame();
+    }
+    bool Start() {
+        w.scenes.LoadScene(1);
+        Seconds(1);
+        const bool started = ClickWidget(w, "GameCanvas/Briefing/StartButton");
+        Seconds(0.5);
+        return started;
+    }
+};
+
+// Space and the touch JUMP button hold the same "Jump" button: held for the tutorial's
+// LongjumpWait the long-jump prompt goes for good; let go earlier it stays, and the next
+// hold counts from zero again.
+TEST_F(ShippedContent, HoldingTheJumpForItsWaitHidesTheLongJumpPrompt) {
+    FirstLevel level;
+    ASSERT_TRUE(level.session);
+    ASSERT_TRUE(level.Start());
+    auto* tutorial = FindWidget<KTQ_Tutorial>(level.w, "GameCanvas/Tutorial");
+    GameObject* prompt = FindByPath(level.w, "GameCanvas/Tutorial/LongJump");
+    ASSERT_TRUE(tutorial && prompt);
+    const double wait = tutorial->LongjumpWait;
+    ASSERT_GT(wait, 0.5);
+    auto hold = [&](double seconds) {
+        level.w.input.SetButton("Jump", true);
+        level.Seconds(seconds);
+        level.w.input.SetButton("Jump", false);
+        level.Seconds(0.1);
+    };
+    hold(wait - 0.2);
+    EXPECT_TRUE(prompt->activeSelf()) << "let go before the wait";
+    hold(wait - 0.2);
+    EXPECT_TRUE(prompt->activeSelf()) << "each hold counts from zero";
+    hold(wait + 0.1);
+    EXPECT_FALSE(prompt->activeSelf());
+    EXPECT_TRUE(FindByPath(level.w, "GameCanvas/Tutorial/Jump")->activeSelf()) << "only the long-jump prompt goes";
+}
+
+// Each revive offer of a play holds its skip control back for its first second (6 s
+// counted down, skip from 5), the second offer as much as the first.
+TEST_F(ShippedContent, EveryReviveOfferHoldsItsSkipBackForTheFirstSecond) {
+    FirstLevel level;
+    ASSERT_TRUE(level.session);
+    ASSERT_TRUE(level.Start());
+    auto* skip = FindWidget<Button>(level.w, "GameCanvas/RevivePannel/SkipButton");
+    kit::PlayerCharacter* player = kit::Shooter().Player();
+    ASSERT_TRUE(skip && player);
+    for (int offer = 1; offer <= 2; ++offer) {
+        SCOPED_TRACE("offer " + std::to_string(offer));
+        player->hitPoints = 20;
+        player->ApplyDamage(0);
+        ASSERT_TRUE(kit::Screens::IsVisible("RevivePannel", "GamePlay"));
+        EXPECT_FALSE(skip->interactable) << "at the opening";
+        level.Seconds(0.9);
+        EXPECT_FALSE(skip->interactable);
+        level.Seconds(0.2);
+        EXPECT_TRUE(skip->interactable);
+        KTQ_GUI_Manager::Instance->RewadedWatchedSuccessfully();  // accepted: a later offer comes
+        level.Seconds(0.5);
+    }
+}
+
+// The shipped plant: its attack clip ends 0.9 s after "Attack" rises and lowers the flag
+// through the plant's DisableAttack; the next attack follows 1 or 2 s later.
+TEST_F(ShippedContent, ThePlantsAttackAnimationLowersItsFlagAtItsEnd) {
+    FirstLevel level;
+    ASSERT_TRUE(level.session);
+    ASSERT_TRUE(level.Start());
+    GameObject* original = level.session->loader().LoadTemplate("templates/plant.json");
+    kit::PlayerCharacter* player = kit::Shooter().Player();
+    ASSERT_TRUE(original && player);
+    Vector3 at = player->transform()->position() + Vector3(3, 0, 0);
+    GameObject* plant = level.w.Instantiate(original, at, Quaternion::Identity());
+    auto* anim = plant->GetComponent<Animator>();
+    ASSERT_TRUE(anim);
+    player->hitPoints = 1e9f;  // the plant spits at the player meanwhile
+    std::vector<std::pair<bool, double>> edges;  // (raised, game time)
+    bool was = false;
+    for (int i = 0; i < 60 * 8 && edges.size() < 4; ++i) {
+        level.session->Frame();
+        const bool now = anim->GetBool("Attack");
+        if (now != was) edges.push_back({now, Time::GameTime()});
+        was = now;
+    }
+    ASSERT_GE(edges.size(), 4u) << "two bites within 8 s";
+    EXPECT_TRUE(edges[0].first && !edges[1].first && edges[2].first && !edges[3].first);
+    EXPECT_NEAR(edges[1].second - edges[0].second, 0.9, 0.04);
+    EXPECT_NEAR(edges[3].second - edges[2].second, 0.9, 0.04);
+    const double between = edges[2].second - edges[1].second;
+    EXPECT_TRUE(between > 0.05 && between < 2.05) << "the next bite is drawn while the first plays: " << between;
 }
 
 }  // namespace

@@ -91,8 +91,20 @@ TEST_F(ContainerScenes, MenuLoadedAgainDoesNotReplaceTheLiveContainer) {
     ASSERT_EQ(all.size(), 2u) << "the second container is not removed";
     EXPECT_EQ(KTQ_DataContainerFromMenu::instance, first);
     EXPECT_EQ(first->ListofWeaponEquipted, std::vector<int>{4});
-    KTQ_DataContainerFromMenu* second = all[0] == first.Get() ? all[1] : all[0];
-    EXPECT_TRUE(second->ListofWeaponEquipted.empty()) << "it keeps its own empty list";
+}
+
+// A container made as a copy of the live one (its weapons copied with it) starts with a
+// new empty list of its own, and leaves the registered one and its list alone.
+TEST_F(ContainerScenes, ACopiedContainerStartsWithItsOwnEmptyList) {
+    ASSERT_TRUE(world.scenes.LoadSceneNow(0));
+    KTQ_DataContainerFromMenu* first = KTQ_DataContainerFromMenu::instance.Get();
+    first->ListofWeaponEquipted = {2, 2, 0};
+    eng::GameObject* copy = world.Instantiate(first->gameObject());
+    auto* second = copy->GetComponent<KTQ_DataContainerFromMenu>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->ListofWeaponEquipted.empty());
+    EXPECT_EQ(KTQ_DataContainerFromMenu::instance.Get(), first);
+    EXPECT_EQ(first->ListofWeaponEquipted, (std::vector<int>{2, 2, 0}));
 }
 
 TEST_F(ContainerScenes, ContainerCreatedAfterTheRegisteredOneDiedRegisters) {

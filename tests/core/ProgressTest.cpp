@@ -60,13 +60,20 @@ TEST_F(Progress, FirstClearOfLevelZeroEarnsStarAndUnlocksOnce) {
     EXPECT_EQ(Sent(), (Events{{"LEVEL_COMPLETED", "0"}, {"LEVEL_COMPLETED", "0"}}));
 }
 
-TEST_F(Progress, ClearingAnEarlierLevelKeepsTheUnlockButStillReports) {
-    store->SaveInt("LAST_UNLOCK_LEVEL", 5);
-    Clear(2, true, true);
-    EXPECT_EQ(store->LoadInt("LAST_UNLOCK_LEVEL", -1), 5);
-    Clear(5, false, false);
-    EXPECT_EQ(store->LoadInt("LAST_UNLOCK_LEVEL", -1), 6);
-    EXPECT_EQ(Sent(), (Events{{"LEVEL_COMPLETED", "2"}, {"LEVEL_COMPLETED", "5"}}));
+// Only clearing the last unlocked level unlocks the next: an earlier level, or a selected
+// level above the last unlocked one (a stale selection), leaves the unlock as it was.
+// Each clear is reported all the same.
+TEST_F(Progress, OnlyClearingTheLastUnlockedLevelUnlocksTheNext) {
+    struct Case {
+        int stored, cleared, after;
+    } cases[] = {{5, 2, 5}, {5, 5, 6}, {2, 5, 2}, {2, 3, 2}, {1, 0, 1}};
+    for (const Case& c : cases) {
+        store->SaveInt("LAST_UNLOCK_LEVEL", c.stored);
+        sink.Clear();
+        Clear(c.cleared, false, false);
+        EXPECT_EQ(store->LoadInt("LAST_UNLOCK_LEVEL", -1), c.after) << c.stored << ", cleared " << c.cleared;
+        EXPECT_EQ(Sent(), (Events{{"LEVEL_COMPLETED", std::to_string(c.cleared)}}));
+    }
 }
 
 TEST_F(Progress, ADamagedNegativeUnlockIsReadAsTheFirstLevel) {

@@ -234,7 +234,7 @@ TEST_F(EnemyTest, RagdollSetUpGivesEachActiveColliderABodyPartOfTheAgent) {
     EXPECT_FALSE(hidden->GetComponent<kit::BodyPart>());
 }
 
-// The plant attacks 1 or 2 whole seconds after a detection and again after each reset;
+// The plant attacks 1 or 2 whole seconds (both come) after a detection and again after each reset;
 // a lost detection ends the attack at once and for good.
 TEST_F(EnemyTest, PlantAttacksOneOrTwoSecondsAfterDetectionUntilTheTargetIsLost) {
     auto [anim, sensor, plant, target] = MakePlant({20, 0, 0});
@@ -250,13 +250,16 @@ TEST_F(EnemyTest, PlantAttacksOneOrTwoSecondsAfterDetectionUntilTheTargetIsLost)
     };
     target->transform()->SetPosition({2, 0, 0});
     sensor->Pulse();
-    for (int pass = 0; pass < 4; ++pass) {
+    std::set<int> waits;
+    for (int pass = 0; pass < 12; ++pass) {
         SCOPED_TRACE("attack " + std::to_string(pass));
         const double t = untilAttack(3);
-        const bool oneOrTwo = (t > 0.99 && t < 1.03) || (t > 1.99 && t < 2.03);
-        EXPECT_TRUE(oneOrTwo) << t;
+        const bool one = t > 0.99 && t < 1.03, two = t > 1.99 && t < 2.03;
+        EXPECT_TRUE(one || two) << t;
+        if (one || two) waits.insert(one ? 1 : 2);
         plant->DisableAttack();  // the end of the attack animation
     }
+    EXPECT_EQ(waits, (std::set<int>{1, 2})) << "the wait is drawn anew each time, both lengths come";
     Seconds(0.5);
     target->transform()->SetPosition({20, 0, 0});
     sensor->Pulse();

@@ -274,11 +274,147 @@ TEST_F(SpawnerTest, SurplusDeathReportDoesNotStallTheNextWave) {
     EXPECT_EQ(log.spawns.size(), 2u);
 }
 
-TEST_F(SpawnerTest, EnemyKilledLowersTheLiveCount) {
-    auto c = MakeConductor(Level({}, enemy));
-    c.spawner->ActiveEnemies = 2;
+// EnemyKilled (a scene-bound report) frees a place under the cap: the waiting wave
+// spawns its next enemy although no enemy died.
+TEST_F(SpawnerTest, AnEnemyKilledReportLetsTheCappedWaveGoOn) {
+    auto c = MakeConductor(Level({{2, 0}}, enemy));
+    Route(3);
+    Point(c.spawner, {10, 0, 0});
+    Frames(1);
+    c.manager->StartLevel();
+    RunLog log;
+    Watch(log, 2);
+    ASSERT_EQ(log.spawns.size(), 1u) << "cap 0: one at a time";
     c.spawner->EnemyKilled();
+    Watch(log, 0.5);
+    EXPECT_EQ(log.spawns.size(), 2u);
     EXPECT_EQ(c.spawner->ActiveEnemies, 1);
+}
+
+// The wait between spawns comes after the cap wait: enemies of a wave under its cap
+// come timeDelayBetweenSpawning (+ the 0.1 s after the sensor pulse) apart, and one that
+// waited for a place comes that long after the death that freed it.
+TEST_F(SpawnerTest, EachSpawnWaitsTheWavesDelayAfterThereIsRoom) {
+    struct Case {
+        Wave wave;
+        double killEvery;
+        const char* what;
+    } cases[] = {
+        {{.total = 3, .cap = 5, .between = 2}, 20, "under the cap"},
+        {{.total = 3, .cap = 0, .between = 2}, 3, "each after the death before it"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ResetGameplayStatics();
+        auto c = MakeConductor(Level({k.wave}, enemy));
+        Route(3);
+        Point(c.spawner, {10, 0, 0});
+        Frames(1);
+        const double start = eng::Time::GameTime();
+        RunLog log = Play(c, k.killEvery, 80);
+        ASSERT_EQ(log.spawns.size(), 3u);
+        EXPECT_GE(log.spawns[0].time - start, 2.1 - 0.03);
+        EXPECT_LE(log.spawns[0].time - start, 2.1 + 0.1) << "the spawner starts a frame after StartLevel";
+        for (size_t i = 1; i < 3; ++i) {
+            const double from = k.wave.cap > 0 ? log.spawns[i - 1].time : log.kills.at(i - 1).time;
+            EXPECT_GE(log.spawns[i].time - from, 2.1 - 0.03) << "enemy " << i;
+            EXPECT_LE(log.spawns[i].time - from, 2.1 + 0.05) << "enemy " << i;
+        }
+        for (auto* e : LiveEnemies()) Kill(e);
+        world.Destroy(c.object);
+        world.Destroy(c.gui->gameObject());
+        Frames(1);
+    }
+}
+
+// Each enemy's template is drawn from the whole list the wave uses (its own, or the
+// level's default list), the last entry included.
+TEST_F(SpawnerTest, TemplatesAreDrawnFromTheWholeList) {
+    eng::GameObject* a = EnemyTemplate("A");
+    eng::GameObject* b = EnemyTemplate("B");
+    eng::GameObject* d = EnemyTemplate("D");
+    for (bool defaults : {false, true}) {
+        SCOPED_TRACE(defaults ? "the level's default list" : "the wave's own list");
+        ResetGameplayStatics();
+        auto level = Level({{16, 20}}, nullptr, [&](KTQ_LevelInfo& l) {
+            l.WaveSetups[0].NPCSToSpawn = {a, b, d};
+            if (defaults) {
+                l.UseDefaultEnemies = true;
+                l.DefaultNPCSToSpawn = {b, d};
+            }
+        });
+        auto c = MakeConductor(level);
+        Route(3);
+        Point(c.spawner, {10, 0, 0});
+        Frames(1);
+        c.manager->StartLevel();
+        RunLog log;
+        Watch(log, 4);
+        ASSERT_EQ(log.spawns.size(), 16u);
+        std::set<std::string> names;
+        for (const auto& s : log.spawns) names.insert(s.name);
+        EXPECT_EQ(names, defaults ? (std::set<std::string>{"B", "D"}) : (std::set<std::string>{"A", "B", "D"}));
+        for (auto* e : LiveEnemies()) Kill(e);
+        world.Destroy(c.object);
+        world.Destroy(c.gui->gameObject());
+        Frames(1);
+    }
+}
+
+// The player's spawn-point sensor is pulsed once before each spawn, and every 0.3 s
+// while no spawn point is registered. A pulse counter: an object in the sensor's range
+// that each detection moves out and each loss moves back, so every pulse raises one event.
+TEST_F(SpawnerTest, ThePlayersSensorIsPulsedBeforeEachSpawnAndEveryThreeTenthsWhileNoPointIsThere) {
+    struct Case {
+        bool points;
+        double watch;
+        int spawns, minPulses, maxPulses;
+    } cases[] = {
+        {true, 1.0, 4, 4, 4},    // four spawns: one pulse each
+        {false, 3.0, 0, 10, 11},  // no point: 0, 0.3, ... 2.7 (and 3.0 at the edge)
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.points ? "points registered" : "no point");
+        ResetGameplayStatics();
+        auto c = MakeConductor(Level({{4, 10}}, enemy));
+        Route(3);
+        int pulses = 0;
+        eng::GameObject* sensorObj = nullptr;
+        Batch([&] {
+            sensorObj = world.CreateObject("SpawnSensor");
+            sensorObj->transform()->SetPosition({0, 50, 0});
+            auto* sensor = sensorObj->AddComponent<kit::RangeSensor>();
+            sensor->PulseMode = kit::RangeSensor::PulseModes::Manual;
+            sensor->SensorRange = 3;
+            sensorObj->AddComponent<PlayerDetectSpawnpoint>();
+            auto* blink = world.CreateObject("Blinker");
+            blink->transform()->SetPosition({1, 50, 0});
+            blink->AddComponent<eng::SphereCollider>()->radius = 0.3f;
+            sensor->OnDetected.AddListener([&pulses, blink](eng::GameObject* o, kit::RangeSensor*) {
+                if (o != blink) return;
+                ++pulses;
+                blink->transform()->SetPosition({40, 50, 0});
+            });
+            sensor->OnLostDetection.AddListener([&pulses, blink](eng::GameObject* o, kit::RangeSensor*) {
+                if (o != blink) return;
+                ++pulses;
+                blink->transform()->SetPosition({1, 50, 0});
+            });
+        });
+        if (k.points) Point(c.spawner, {10, 0, 0});
+        Frames(1);
+        c.manager->StartLevel();
+        RunLog log;
+        Watch(log, k.watch);
+        EXPECT_EQ(int(log.spawns.size()), k.spawns);
+        EXPECT_GE(pulses, k.minPulses);
+        EXPECT_LE(pulses, k.maxPulses);
+        for (auto* e : LiveEnemies()) Kill(e);
+        world.Destroy(c.object);
+        world.Destroy(c.gui->gameObject());
+        world.Destroy(sensorObj);
+        Frames(1);
+    }
 }
 
 // The player's spawn-point sensor: a detected point is in view with scale 3 and its

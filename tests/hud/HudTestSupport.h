@@ -162,8 +162,8 @@ struct HudTest : gametest::GameTest {
             for (const char* s : {"LevelCleared", "RateUs", "LevelFailedFinal"}) Screen(s);
             kit::ScreenElement* reviveScreen = Screen("RevivePannel");
             if (o.revivePanel) {
+                // Left interactable, as a button starts: the panel itself must hold it back.
                 skip = Obj("Skip")->AddComponent<eng::Button>();
-                skip->interactable = false;
                 reviveCount = Label("ReviveCount");
                 panel = reviveScreen->gameObject()->AddComponent<KTQ_RevivePannel>();
                 panel->SkipButton = skip;

@@ -63,10 +63,19 @@ TEST_F(HudTest, ClearanceWithThreeHeadShotsPaysTheBonusUnlocksAndSavesTheStars) 
     EXPECT_FALSE(store->LoadBool("LEVEL0_FIRST", false)) << "stars wait for the screen";
     EXPECT_FALSE(clearTick->Enabled());
 
+    std::vector<std::string> starKeys;  // in the order the stars are written
+    store->SetWriteObserver(
+        [](void* keys, const std::string& key, const kit::SaveValue&) {
+            if (key.find("LEVEL0_") == 0) static_cast<std::vector<std::string>*>(keys)->push_back(key);
+        },
+        &starKeys);
     Seconds(1.1);
     EXPECT_FLOAT_EQ(hud->alpha(), 0) << "the HUD fades out over the first second";
     Seconds(1);
     EXPECT_TRUE(Visible("LevelCleared"));
+    store->SetWriteObserver(nullptr, nullptr);
+    EXPECT_EQ(starKeys, (std::vector<std::string>{"LEVEL0_FIRST", "LEVEL0_THIRD", "LEVEL0_SECOND"}))
+        << "the time star is saved before the head-shot star";
     EXPECT_TRUE(store->LoadBool("LEVEL0_FIRST", false));
     EXPECT_TRUE(store->LoadBool("LEVEL0_SECOND", false));
     EXPECT_TRUE(store->LoadBool("LEVEL0_THIRD", false));

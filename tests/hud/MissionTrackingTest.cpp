@@ -3,7 +3,7 @@
 // the cross-hair, the auto-shoot switch, and the shooter kit's call points.
 #include <gtest/gtest.h>
 
-#include "hud/KTQ_SceneLoading.h"
+#include "core/KTQ_SceneLoading.h"
 #include "tests/hud/HudTestSupport.h"
 
 using hudtest::Definition;
@@ -170,6 +170,26 @@ TEST_F(HudTest, HeadShotFlashFadesInHoldsAndFadesOut) {
     EXPECT_FLOAT_EQ(flash->color.a, 1);
     Seconds(0.5);
     EXPECT_FLOAT_EQ(flash->color.a, 0);
+}
+
+// Two head shots 0.5 s apart each run their own chain: the first one's fade-out
+// (1.2 s to 1.4 s after it) darkens the flash about 0.9 s after the second, and the
+// second's own fade-out later finds it dark.
+TEST_F(HudTest, EachHeadShotRunsItsOwnFlashChain) {
+    BuildLevel();
+    Seconds(0.3);
+    gui->SlowmoPosition(nullptr);
+    Seconds(0.5);
+    gui->SlowmoPosition(nullptr);
+    Seconds(0.6);  // 1.1 s after the first
+    EXPECT_FLOAT_EQ(flash->color.a, 1);
+    Seconds(0.2);  // 1.3 s: the first chain fades out
+    EXPECT_LT(flash->color.a, 0.9f);
+    Seconds(0.16);  // 1.46 s, 0.96 s after the second
+    EXPECT_FLOAT_EQ(flash->color.a, 0);
+    Seconds(0.6);  // past the second chain's fade-out
+    EXPECT_FLOAT_EQ(flash->color.a, 0);
+    EXPECT_EQ(gui->HeadShortCount, 2);
 }
 
 TEST_F(HudTest, TimerRunsOnlyWhileTheLevelRunsAndTheGameIsNotFrozen) {

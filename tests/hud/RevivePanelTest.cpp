@@ -45,6 +45,40 @@ TEST_F(HudTest, CountdownEnablesSkipThenDeclinesWhileTheGameIsFrozen) {
     EXPECT_FALSE(Visible("RevivePannel")) << "no further offers in this play";
 }
 
+// Each offer of a play holds the skip control back from its opening until the seconds
+// left reach SkipEnableAfterSeconds, the second (after an accepted first) as much as the
+// first; a start already at the threshold leaves it usable at once.
+TEST_F(HudTest, EveryOfferHoldsTheSkipBackUntilItsThreshold) {
+    struct Case {
+        int countDown, skipAfter;
+        std::vector<bool> skippable;  // at the opening, then after each second
+    } cases[] = {
+        {5, 3, {false, false, true, true}},
+        {6, 5, {false, true, true, true}},
+        {3, 3, {true, true, true, true}},
+    };
+    int scene = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("countdown " + std::to_string(c.countDown) + ", skip at " + std::to_string(c.skipAfter));
+        scene = 3 - scene;  // a fresh level scene for each case
+        BuildLevel({.revivePanel = true, .countDown = c.countDown, .skipAfter = c.skipAfter}, scene);
+        Seconds(0.3);
+        for (int offer = 1; offer <= 2; ++offer) {
+            SCOPED_TRACE("offer " + std::to_string(offer));
+            LowHit(player);
+            ASSERT_TRUE(Visible("RevivePannel"));
+            std::vector<bool> seen = {skip->interactable};
+            for (int s = 1; s < int(c.skippable.size()); ++s) {
+                Seconds(1);
+                seen.push_back(skip->interactable);
+            }
+            EXPECT_EQ(seen, c.skippable);
+            gui->RewadedWatchedSuccessfully();  // accepted: later offers come
+            Seconds(0.5);
+        }
+    }
+}
+
 TEST_F(HudTest, ANegativeCountdownDeclinesAtOnce) {
     BuildLevel({.revivePanel = true, .countDown = -1});
     Seconds(0.3);

@@ -4,7 +4,7 @@
 
 #include "hud/KTQ_LoadingScreen.h"
 #include "hud/KTQ_SceneLoader.h"
-#include "hud/KTQ_SceneLoading.h"
+#include "core/KTQ_SceneLoading.h"
 #include "tests/hud/HudTestSupport.h"
 
 using hudtest::Definition;

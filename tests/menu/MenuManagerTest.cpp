@@ -3,10 +3,12 @@
 // at a time, a failed load), store links, quitting, the video-for-coins reward, and
 // the hourly-reward panel's claim flow.
 #include <climits>
+#include <set>
 
 #include "core/KTQ_EventManager.h"
+#include "core/KTQ_SceneLoading.h"
 #include "kits/ads/AdsSdk.h"
-#include "hud/KTQ_SceneLoading.h"
+#include "kits/app/AppServices.h"
 #include "menu/KTQ_HourlyRewardPanel.h"
 #include "tests/menu/MenuTestSupport.h"
 
@@ -88,8 +90,9 @@ TEST_F(Menu, OpensOnStartOrLevelSelectionAfterTwoTenthsAndShowsTheBanner) {
         auto* ads = Obj("Ads")->AddComponent<KTQ_Advertisement>();
         ads->MenuAndGamePlayBannerViewID = "unit/banner";
         KTQ_MenuManager* m = MakeMenu();
+        eng::Time::SetTimeScale(0.5f);  // the 0.2 s are game time: 20 frames of 0.01 s
         Frames(1);  // the manager starts in this frame
-        Frames(9);  // 0.18 s after its start
+        Frames(19);  // 0.19 s of game time after its start
         EXPECT_TRUE(Visible("Start") && Visible("LevelSelection")) << "nothing changes before 0.2 s";
         EXPECT_FALSE(ads->MenuAndGamePlayBannerView->IsVisible());
         Frames(1);  // 0.2 s after its start
@@ -98,6 +101,7 @@ TEST_F(Menu, OpensOnStartOrLevelSelectionAfterTwoTenthsAndShowsTheBanner) {
         EXPECT_TRUE(ads->MenuAndGamePlayBannerView->IsVisible());
         world.DestroyImmediate(ads->gameObject());
         world.DestroyImmediate(m->gameObject());
+        eng::Time::SetTimeScale(1);
     }
     kit::AdsSdk::SetCurrent(nullptr);
 }
@@ -113,6 +117,22 @@ TEST_F(Menu, SelectedLevelLoadsItsSceneCyclically) {
         Seconds(3.5);
         EXPECT_EQ(built, std::vector<int>{scene}) << "level " << level;
     }
+}
+
+// The menu's load waits its 3 s on game time and leaves the time scale as it finds it
+// (slowed here), unlike the level's own loader.
+TEST_F(Menu, LoadWaitsOnGameTimeAndLeavesTheTimeScaleAlone) {
+    BuildList(2);
+    KTQ_MenuManager* m = MakeMenu(2);
+    eng::Time::SetTimeScale(0.5f);
+    m->LoadScene(0);
+    EXPECT_EQ(eng::Time::TimeScale(), 0.5f);
+    Seconds(5.9);
+    EXPECT_TRUE(built.empty()) << "3 s of game time are 6 s of frames at half speed";
+    EXPECT_EQ(eng::Time::TimeScale(), 0.5f);
+    Seconds(0.3);
+    EXPECT_EQ(built, std::vector<int>{1});
+    EXPECT_EQ(eng::Time::TimeScale(), 0.5f);
 }
 
 TEST_F(Menu, LoadWaitsThreeSecondsAndAFrameThenShowsProgress) {
@@ -217,6 +237,10 @@ struct Hourly : Menu {
     eng::Text* won = nullptr;
     eng::Image* picture = nullptr;
 
+    // The panels read the app's wall clock: this test's `now`.
+    Hourly() { kit::AppServices::Current().SetWallClock([this] { return now; }); }
+    ~Hourly() override { kit::AppServices::Current().SetWallClock(nullptr); }
+
     KTQ_HourlyRewardPanel* MakePanel(std::vector<HourlyRewardItem> rewards, bool random = false,
                                      bool withMenu = true) {
         MenuScreens();
@@ -234,7 +258,6 @@ struct Hourly : Menu {
             p->rewardImage = picture;
             p->rewards = std::move(rewards);
             p->randomReward = random;
-            p->wallClock = [this] { return now; };
         });
         Frames(1);
         return p;
@@ -259,8 +282,16 @@ TEST_F(Hourly, ReadyRewardPulsesAndItsClaimPaysExactlyOneHundred) {
     EXPECT_TRUE(claim->interactable);
     EXPECT_EQ(info->text, "Reward Ready!");
     EXPECT_TRUE(p->Pulse().IsPlaying());
-    Seconds(0.3);
-    EXPECT_GT(claim->transform()->localScale().x, 1.01f);
+    // To 1.1 over 0.5 s of game time, again and again (here at half speed).
+    eng::Time::SetTimeScale(0.5f);
+    Seconds(0.5);
+    EXPECT_NEAR(claim->transform()->localScale().x, 1.05f, 0.003f) << "halfway through the first pulse";
+    EXPECT_NEAR(claim->transform()->localScale().y, 1.05f, 0.003f);
+    Seconds(0.4);
+    EXPECT_NEAR(claim->transform()->localScale().x, 1.09f, 0.003f);
+    Seconds(0.2);
+    EXPECT_LT(claim->transform()->localScale().x, 1.02f) << "the next pulse starts again from the resting scale";
+    eng::Time::SetTimeScale(1);
 
     EXPECT_TRUE(claim->Click());
     EXPECT_EQ(Coins(), 400) << "100 coins, not the 50 the reward names";
@@ -296,6 +327,20 @@ TEST_F(Hourly, SeveralRewardsClaimOnlyWithTheRandomFlag) {
     claim->Click();
     EXPECT_EQ(Coins(), 400);
     EXPECT_EQ(won->text, "You got Gems!") << "no amount: the unit alone";
+}
+
+// With the random flag each claim draws from the whole list, the last reward included.
+TEST_F(Hourly, TheRandomDrawReachesEveryReward) {
+    MakePanel({{10, "Coins", {}}, {0, "Gems", {}}, {5, "Keys", {}}}, true);
+    std::set<std::string> won_;
+    for (int hour = 0; hour < 15; ++hour) {
+        now += 3600;
+        Frames(1);
+        ASSERT_TRUE(claim->Click()) << "hour " << hour;
+        won_.insert(won->text);
+    }
+    EXPECT_EQ(won_, (std::set<std::string>{"You got 10 Coins!", "You got Gems!", "You got 5 Keys!"}));
+    EXPECT_EQ(Coins(), 300 + 15 * 100);
 }
 
 TEST_F(Hourly, WithoutAMenuManagerTheRewardIsNotClaimedAway) {

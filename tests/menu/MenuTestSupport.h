@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Time.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

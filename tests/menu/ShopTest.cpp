@@ -147,6 +147,47 @@ TEST_F(Shop, BrowsingWrapsAndShowsOneModelWithItsBars) {
     EXPECT_TRUE(ActiveModels().empty());
 }
 
+// An owned weapon hides the price tag and leaves its text as the last locked weapon
+// set it.
+TEST_F(Shop, AnOwnedWeaponLeavesThePriceTextAsItWas) {
+    MakeShop();
+    ShowWeapon(4);
+    EXPECT_EQ(shop->PriceText->text, "900");
+    shop->NextPrivious(-3);  // the Rifle, owned
+    EXPECT_FALSE(ShowsBuy());
+    EXPECT_EQ(shop->PriceText->text, "900");
+}
+
+// Each bar's name shakes as the tween library's scale shake of 0.1 s, strength 1,
+// 4 swings a second, 90 degrees of randomness and no fade-out: frame by frame the same as
+// that shake made first in a world of its own.
+TEST_F(Shop, TheBarNameShakesWithTheShopsShake) {
+    std::vector<eng::Vector3> expected;
+    {
+        eng::World reference;
+        reference.MakeCurrent();
+        eng::Transform* t = reference.CreateObject("Label")->transform();
+        reference.Service<kit::TweenService>().ShakeScale(t, 0.1f, 1, 4, 90, false);
+        for (int i = 0; i < 8; ++i) {
+            reference.Step(0.02);
+            expected.push_back(t->localScale());
+        }
+    }
+    world.MakeCurrent();
+    MakeShop();
+    eng::Transform* label = bars[0]->PropertyName->transform();
+    shop->MenuIn();
+    for (int i = 0; i < 8; ++i) {
+        Frames(1);
+        const eng::Vector3 s = label->localScale();
+        EXPECT_NEAR(s.x, expected[size_t(i)].x, 1e-4) << "frame " << i + 1;
+        EXPECT_NEAR(s.y, expected[size_t(i)].y, 1e-4) << "frame " << i + 1;
+        EXPECT_NEAR(s.z, expected[size_t(i)].z, 1e-4) << "frame " << i + 1;
+    }
+    EXPECT_NE(expected[1], eng::Vector3(1, 1, 1)) << "the reference shakes";
+    EXPECT_EQ(expected.back(), eng::Vector3(1, 1, 1)) << "and ends at rest";
+}
+
 TEST_F(Shop, QuickBrowsingLeavesTheBarLabelsAtTheirSize) {
     MakeShop();
     eng::Transform* label = bars[0]->PropertyName->transform();
@@ -187,10 +228,12 @@ TEST_F(Shop, BuyingNeedsTheWholePrice) {
             EXPECT_TRUE(ShowsBuy()) << "buttons stay as they were";
             EXPECT_EQ(shop->PriceText->text, "300");
             EXPECT_TRUE(Visible("Notification"));
-            Seconds(1.98);
+            eng::Time::SetTimeScale(0.5f);  // the notice's 2 s are game time
+            Seconds(3.96);
             EXPECT_TRUE(Visible("Notification"));
-            Seconds(0.02);
-            EXPECT_FALSE(Visible("Notification")) << "the notice is up for 2 s";
+            Seconds(0.04);
+            EXPECT_FALSE(Visible("Notification")) << "the notice is up for 2 s of game time";
+            eng::Time::SetTimeScale(1);
             EXPECT_EQ(Coins(), c.balance);
         }
     }

@@ -11,6 +11,7 @@
 #include "menu/KTQ_CrossPromoUI.h"
 #include "menu/KTQ_RateUs.h"
 #include "menu/KTQ_SoundToggle.h"
+#include "engine/Time.h"
 #include "tests/menu/MenuTestSupport.h"
 
 using menutest::MenuTest;
@@ -214,7 +215,7 @@ TEST_F(Widgets, FontsAndColoursReachEveryActiveLabel) {
     EXPECT_EQ(hidden->font, "") << "a label on an inactive object is left alone";
 }
 
-TEST_F(Widgets, BackgroundStretchesToTheCameraViewAfterThreeTenths) {
+TEST_F(Widgets, BackgroundStretchesToTheCameraViewAfterThreeTenthsOfGameTime) {
     EXPECT_NEAR(KTQ_BgRescale::FitScale({{19.2f, 10.8f}, 5, 1920, 1080}).x, 10.0f / 1080 * 1920 / 19.2f, 1e-6);
     struct Case {
         eng::Vector2 sprite;
@@ -242,9 +243,11 @@ TEST_F(Widgets, BackgroundStretchesToTheCameraViewAfterThreeTenths) {
             plain = Obj("NoSprite")->AddComponent<KTQ_BgRescale>();
             plain->transform()->SetLocalScale(eng::Vector3(2, 2, 2));
         });
+        // At half speed: the 0.3 s are game time, 0.6 s of frames.
+        eng::Time::SetTimeScale(0.5f);
         Frames(1);  // starts
-        Seconds(0.28);
-        EXPECT_EQ(bg->transform()->localScale(), eng::Vector3(2, 2, 2)) << "not before 0.3 s";
+        Seconds(0.58);
+        EXPECT_EQ(bg->transform()->localScale(), eng::Vector3(2, 2, 2)) << "not before 0.3 s of game time";
         Frames(1);
         eng::Vector3 s = bg->transform()->localScale();
         EXPECT_NEAR(s.x, c.x, 1e-5);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animator/Animator.h"
+#include "engine/Time.h"
 #include "engine/audio/Audio.h"
 #include "kits/flythrough/FlyThrough.h"
 #include "kits/radar/RadarMarker.h"
@@ -144,6 +145,67 @@ TEST_F(MediaTest, AnimatorParameterTypesAndTriggers) {
     EXPECT_FALSE(anim->ConsumeTrigger("jump"));
     ASSERT_EQ(anim->Parameters().size(), 3u);
     EXPECT_EQ(anim->Parameters()[0].name, "Attack");
+}
+
+namespace {
+// Takes a clip's end message the way the plant's attack flag does.
+struct ClipEnd : Component {
+    int ends = 0;
+    double lastAt = -1;
+    void Clear() {
+        ++ends;
+        lastAt = Time::GameTime();
+        if (auto* a = GetComponent<Animator>()) a->SetBool("Attack", false);
+    }
+    void Count() { ++ends; }
+    static void Describe(Fields<ClipEnd>& f) {
+        f.Method("Clear", &ClipEnd::Clear);
+        f.Method("Count", &ClipEnd::Count);
+    }
+};
+}  // namespace
+
+// A clip plays while its flag is true for its length of game time (scaled by the
+// animator's speed), then calls its end message on the object; a message that leaves the
+// flag set plays the clip again; a flag cleared mid-clip cuts it without the message.
+TEST_F(MediaTest, AnimatorClipEndCallsItsMessageOnTheObject) {
+    struct Case {
+        const char* message;
+        float speed;
+        double flagFor;   // seconds the test keeps the flag (the message may clear it first)
+        int ends;         // messages taken within 2.1 s
+    } cases[] = {
+        {"Clear", 1, 9, 1},    // one bite, then the flag is down
+        {"Clear", 2, 9, 1},    // the same, in half the time
+        {"Count", 1, 9, 4},    // the flag stays: a clip each 0.5 s
+        {"Clear", 1, 0.3, 0},  // cut short at 0.3 s: no end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.message) + " at speed " + std::to_string(c.speed));
+        GameObject* go = world.CreateObject("plant");
+        auto* anim = go->AddComponent<Animator>();
+        anim->speed = c.speed;
+        anim->clips.push_back({.name = "Bite", .parameter = "Attack", .length = 0.5f, .endMessage = c.message});
+        auto* end = go->AddComponent<ClipEnd>();
+        const double start = Time::GameTime();
+        anim->SetBool("Attack", true);
+        while (Time::GameTime() - start < 2.1 - 1e-9) {
+            Frames(1);
+            if (Time::GameTime() - start >= c.flagFor - 1e-9) anim->SetBool("Attack", false);
+        }
+        EXPECT_EQ(end->ends, c.ends);
+        if (std::string(c.message) == "Clear" && c.ends == 1) {
+            EXPECT_NEAR(end->lastAt - start, 0.5 / c.speed, 0.021);
+        }
+        world.DestroyImmediate(go);
+    }
+    GameObject* lone = world.CreateObject("lone");
+    auto* anim = lone->AddComponent<Animator>();
+    anim->clips.push_back({.name = "Bite", .parameter = "Attack", .length = 0.1f, .endMessage = "Clear"});
+    anim->SetBool("Attack", true);
+    Frames(20);
+    EXPECT_TRUE(Log::Contains("Animator on 'lone': clip \"Bite\" ends with 'Clear', which no component of the object takes",
+                              LogLevel::Warning));
 }
 
 struct FlyThroughTest : enginetest::WorldTest {

@@ -1,5 +1,7 @@
 // The player character's hit handling: the revive offer comes before the damage, death
 // below 1 hit point ends in the level-failed call point, healing and its food variant.
+#include <algorithm>
+
 #include "tests/shooter/ShooterFixture.h"
 
 using namespace shootertest;
@@ -106,4 +108,54 @@ TEST_F(ShooterTest, ATurnOfThePlayerByOtherCodeBecomesTheNewHeading) {
     Frames(2);
     EXPECT_NEAR(p.object->transform()->forward().x, -1, 1e-3f);
     EXPECT_NEAR(p.camera->transform()->forward().x, -1, 1e-3f);
+}
+
+// A tapped jump and a held one, walking forward: the held button past the threshold
+// makes the jump higher and further; holding on after landing does not jump again until
+// the button is let go; the press and the release are raised once each.
+TEST_F(ShooterTest, HoldingJumpPastTheThresholdMakesALongJump) {
+    struct Jump {
+        float peak = 0, landedAt = 0;
+        bool again = false;  // left the ground again while still held after landing
+    };
+    auto jumpOnce = [&](double holdSeconds) {
+        Jump j;
+        PlayerRig p = MakePlayer({0, 0, 0});
+        int pressed = 0, released = 0;
+        p.character->onJumpPressed.AddListener([&] { ++pressed; });
+        p.character->onJumpReleased.AddListener([&] { ++released; });
+        Frames(5);
+        world.input.SetAxis("Vertical", 1);
+        const float startZ = p.object->transform()->position().z;
+        world.input.SetButton("Jump", true);
+        bool airborne = false, landed = false;
+        for (int f = 0; f < 150; ++f) {
+            if (f * 0.02 >= holdSeconds) world.input.SetButton("Jump", false);
+            Frames(1);
+            float y = p.object->transform()->position().y;
+            j.peak = std::max(j.peak, y);
+            if (y > 0.05f) airborne = true;
+            if (airborne && !landed && y < 0.01f) {
+                landed = true;
+                j.landedAt = p.object->transform()->position().z - startZ;
+            } else if (landed && y > 0.05f) {
+                j.again = true;
+            }
+        }
+        world.input.SetAxis("Vertical", 0);
+        world.input.SetButton("Jump", false);
+        Frames(2);
+        EXPECT_EQ(pressed, 1) << "held " << holdSeconds << " s";
+        EXPECT_EQ(released, 1) << "held " << holdSeconds << " s";
+        world.DestroyImmediate(p.object);
+        return j;
+    };
+    Ground();
+    const Jump tap = jumpOnce(0.06), held = jumpOnce(2.5);
+    EXPECT_NEAR(tap.peak, 0.9f, 0.1f) << "jumpSpeed 6 against gravity 20";
+    EXPECT_NEAR(tap.landedAt, 2.4f, 0.4f);
+    EXPECT_GT(held.peak, tap.peak + 0.4f);
+    EXPECT_GT(held.landedAt, tap.landedAt * 1.6f);
+    EXPECT_FALSE(held.again) << "a button held through the landing waits to be let go";
+    EXPECT_FALSE(tap.again);
 }

@@ -213,6 +213,23 @@ TEST(ToolsCommands, ValidateReportsEachMiswiredCallAtItsKey) {
     EXPECT_NE(o.err.find("2 documents, 5 faults, 0 warnings"), std::string::npos) << o.err;
 }
 
+// An animator clip's end message must reach an operation of its own object: a typo, or
+// a clip on a child whose object has no such operation, is a fault at its key.
+TEST(ToolsCommands, ValidateReportsAClipEndNoComponentOfItsObjectTakes) {
+    const std::string clips = "templates/plant.json:";
+    const std::vector<std::string> expected = {
+        clips + "/components/0/clips/1/endMessage: expected an operation without argument of a component of "
+                "'#plant' for 'DisableAtack' (did you mean 'DisableAttack'?)",
+        clips + "/children/0/components/0/clips/0/endMessage: expected an operation without argument of a "
+                "component of 'Leaf' for 'DisableAttack', found none",
+    };
+    Outcome o = RunCommand(ktq::RunValidate, {Fixture("animclip")});
+    EXPECT_EQ(o.code, 1) << o.err;
+    std::string want;
+    for (const std::string& line : expected) want += line + "\n";
+    EXPECT_EQ(o.out, want);
+}
+
 TEST(ToolsCommands, AScriptRunTwiceWritesTheSameTrace) {
     fs::path dir = TempDir();
     std::string traces[2];

@@ -17,7 +17,7 @@ SPAWN_TAG = "SpawnPoint"
 
 # ---------------------------------------------------------------- player
 
-def player(pos, yaw):
+def player(pos, yaw, tutorial=False):
     weapons = [obj("Hands", id="hands", comps=[comp("Weapon", weaponName="Hands", unarmed=True, haveWeapon=True)])]
     for k, w in enumerate(WEAPONS):
         kit = dict(w["kit"])
@@ -44,9 +44,18 @@ def player(pos, yaw):
         comp("CharacterController", center=[0, 1, 0], height=2, radius=0.4),
         comp("PlayerCharacter", hitPoints=100, maximumHitPoints=100, reviveOffer=True, walkSpeed=4.5, runSpeed=7,
              painSounds=["sounds/hurt1.wav", "sounds/hurt2.wav", "sounds/hurt3.wav"],
-             deathSound="sounds/player_death.wav"),
+             deathSound="sounds/player_death.wav", **jump_prompts(tutorial)),
         comp("RadarMarker", color="#40ff60", size=1.2),
     ], children=[camera, sensor])
+
+
+def jump_prompts(tutorial):
+    """The first level's tutorial counts how long the jump is held (Space and the touch
+    JUMP button both hold the "Jump" button): its press and release go to the tutorial."""
+    if not tutorial:
+        return {}
+    return {"onJumpPressed": [call("#tutorial", "KTQ_Tutorial", "JumpStart")],
+            "onJumpReleased": [call("#tutorial", "KTQ_Tutorial", "JumpEnd")]}
 
 
 # ---------------------------------------------------------------- spawn points and routes
@@ -236,7 +245,8 @@ def hud(tutorial):
                CENTER, (0, -180), (400, 100), color="#555c66"),
     ])
 
-    # Skipping is open from the start: the offer should tempt, not hold the player hostage.
+    # Skipping opens one second into each offer's six (SkipEnableAfterSeconds 5): long
+    # enough that a tap meant for the fight does not decline the revive by accident.
     revive = screen("RevivePannel", "RevivePannel", "GamePlay", False, id="revive", color="#300000c0",
                     comps=[comp("KTQ_RevivePannel", SkipButton="#skip", ReviveCountText="#reviveCount",
                                 MaxCountDown=6, SkipEnableAfterSeconds=5, CountDown=6)],
@@ -250,7 +260,7 @@ def hud(tutorial):
                CENTER, (0, -110),
                (420, 110), color="#2f9e44", fontSize=44),
         button("SkipButton", "Skip", [call("#revive", "KTQ_RevivePannel", "SkipVid")], CENTER, (0, -250),
-               (300, 90), color="#555c66", id="skip"),
+               (300, 90), color="#555c66", id="skip", interactable=False),
     ])
 
     cleared = screen("LevelClearedScreen", "LevelCleared", "GamePlay", False, id="cleared", color="#0b1a10e0",
@@ -353,7 +363,7 @@ def level_scene(name, layout, test_level_path, tutorial=False):
         obj("ProgressSaver", id="saver", comps=[comp("KTQ_LevelInfoSaverAndLoader")]),
         obj("EventManager", id="events", comps=[comp("KTQ_EventManager")]),
         obj("Ads", id="ads", comps=[ads_component()]),
-        player(first["pos"], first["yaw"]),
+        player(first["pos"], first["yaw"], tutorial),
     ]
     objects += layout["environment"]
     objects += groups

@@ -68,7 +68,7 @@ def start_screen():
         comp("Image", color="#4a7a3a", sprite="sprites/ui/panel.png"),
         comp("Button", onClick=[show("#promo")])], children=[label("Label", "More Games", CENTER, (0, 0), (300, 80))])
 
-    return screen("StartScreen", "Start", "Menu", True, id="start", color="#00000000", children=[
+    return screen("StartScreen", "Start", "Menu", False, id="start", color="#00000000", children=[
         image("Logo", TOP, (0, -170), (640, 200), sprite="sprites/ui/logo.png"),
         label("Title", "KTQ: Frontline Missions", TOP, (0, -170), (900, 100), fontSize=64),
         button("PlayButton", "PLAY", [show("#levels"), hide("#start")], CENTER, (0, 0), (420, 130),

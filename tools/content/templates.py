@@ -109,7 +109,10 @@ def plant():
              fireSound="sounds/plant_spit.wav"),
         comp("EnemyAgent", walkSpeed=0, runSpeed=0, turnSpeed=120, eyeHeight=1.4, senseInterval=0.3),
         comp("KTQ_NPC_AI"),
-        comp("Animator", controller="plant"),
+        # The bite lasts 0.9 s; at its end the plant lowers its "Attack" flag, and its
+        # attack routine raises it again 1 or 2 s later.
+        comp("Animator", controller="plant", clips=[
+            {"name": "Attack", "parameter": "Attack", "length": 0.9, "endMessage": "DisableAttack"}]),
         # Wakes when the player comes near; its attack animation then cycles.
         comp("RangeSensor", SensorRange=9, DetectsOnLayers=1 << 11, PulseMode=1, PulseInterval=0.3,
              IgnoreTriggerColliders=True),

@@ -1,5 +1,5 @@
 // See KTQ_SceneLoading.h.
-#include "hud/KTQ_SceneLoading.h"
+#include "core/KTQ_SceneLoading.h"
 
 #include <cmath>
 #include <cstdio>
