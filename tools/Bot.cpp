@@ -22,6 +22,7 @@
 #include "gameplay/KTQ_GamePlayManager.h"
 #include "hud/KTQ_GUI_Manager.h"
 #include "hud/KTQ_RevivePannel.h"
+#include "kits/ads/AdsSdk.h"
 #include "kits/save/SaveStore.h"
 #include "kits/screens/ScreenElement.h"
 #include "kits/shooter/BodyPart.h"
@@ -370,9 +371,38 @@ Bot::State Bot::Step(World& w) {
         targetLevel = opt.firstLevel >= 0 ? opt.firstLevel : levelprogress::LastUnlockLevel();
         Note("playing from level " + std::to_string(targetLevel + 1));
     }
+    if (AdStep(w)) return st;
     if (scene.buildIndex <= 0) MenuStep(w);
     else LevelStep(w);
     return st;
+}
+
+bool Bot::AdStep(World& w) {
+    // A full-screen ad covers the game: hands off until it is gone. Headless runs
+    // close ads by themselves; a front end that leaves them to the player (the
+    // page) gets what a player does: the ad watched to the end after a few
+    // seconds, then closed.
+    kit::AdsSdk& ads = kit::AdsSdk::Current();
+    double now = w.clock.unscaledTime;
+    for (const kit::AdView& ad : ads.Snapshot()) {
+        if (ad.kind == kit::AdKind::Banner) continue;
+        w.input.ReleaseAll();
+        if (ad.id != adOnScreen) {
+            adOnScreen = ad.id;
+            adSince = now;
+            Progress(w);
+        }
+        if (now - adSince >= 4.0) {
+            bool rewarded = ad.kind == kit::AdKind::Rewarded;
+            if (rewarded) ads.CompleteRewarded(ad.id);
+            ads.Close(ad.id);
+            Note(std::string("closed the ") + (rewarded ? "rewarded ad, watched to the end" : "interstitial ad"));
+            Progress(w);
+        }
+        return true;
+    }
+    adOnScreen = 0;
+    return false;
 }
 
 void Bot::MenuStep(World& w) {

@@ -98,6 +98,7 @@ private:
     BotLevelResult& Current();
     void FinishLevel(eng::World& w, bool cleared);
     void ShopStep(eng::World& w);
+    bool AdStep(eng::World& w);
     void GiveUp(eng::World& w, const std::string& why);
     // A weapon of the shop: its index, what it costs, how good it is (damage x fire
     // rate as the shop's bars show them, else its price) and whether it is owned.
@@ -149,6 +150,8 @@ private:
     int weaponInUse = -1;              // index of the weapon last taken into a level
     std::string usedWeapon;            // and its name
     bool startClamped = false;
+    uint64_t adOnScreen = 0;           // the full-screen ad seen last, 0: none
+    double adSince = 0;
     // Aim state.
     eng::Ref<eng::Component> target;
     bool aimHead = false;
