@@ -30,7 +30,7 @@ namespace ktq {
 struct BotOptions {
     int firstLevel = -1;   // 0-based level to play first; -1: the last unlocked one
     int levels = 1;        // levels to clear (or give up on) before the bot stops
-    int attemptsPerLevel = 5;  // plays of a level (the first and retries after failures)
+    int attemptsPerLevel = 8;  // plays of a level (the first and retries after failures)
     float skill = 0.8f;    // 0..1: aim accuracy, turn speed, reaction, head-shot tries
     uint64_t seed = 1;
     // Unscaled seconds without progress (a new screen, a kill, a scene) before the

@@ -411,9 +411,9 @@ TEST(ToolsBot, StopsWhereTheCampaignEndsOrCannotGoOn) {
     }
     o = RunCommand(ktq::RunPlay, {"--bot", "--quiet", "--levels", "24", "--assets", deadly.string()});
     EXPECT_EQ(o.code, 3) << o.err;
-    EXPECT_NE(o.err.find("ktq play: the bot gave up on level 1 after 5 failed plays ("), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("ktq play: the bot gave up on level 1 after 8 failed plays ("), std::string::npos) << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
-    EXPECT_NE(o.out.find("  level 1: not cleared, 5 deaths"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("  level 1: not cleared, 8 deaths"), std::string::npos) << o.out;
 }
 
 // Coins buy the best weapon the bot can afford, which it then takes into the level;
