@@ -171,6 +171,28 @@ test('holding W walks the player forward', async () => {
   assert.ok(d > 0.5, `the player moved only ${d.toFixed(2)}`);
 });
 
+test('holding Space makes the long jump and hides the first level\'s long-jump prompt', async () => {
+  const PROMPT = 'Hold it for a long jump';
+  const shown = () => page.evaluate((t) => window.ktq.texts().includes(t), PROMPT);
+  assert.ok(await shown(), 'the prompt shows in the first level');
+  const ground = (await state(page)).player[1];
+  const t0 = await page.evaluate(() => window.ktqFrame.time);
+  let top = ground;
+  await page.keyboard.down('Space');
+  // Held until the prompt goes: the tutorial's 1.5 s are game time, which a slow machine
+  // (frames of at most 0.1 s) takes longer to reach.
+  for (let i = 0; i < 300 && (await shown()); i++) {
+    await page.waitForTimeout(50);
+    top = Math.max(top, (await state(page)).player[1]);
+  }
+  const held = (await page.evaluate(() => window.ktqFrame.time)) - t0;
+  await page.keyboard.up('Space');
+  assert.equal(await shown(), false, 'the prompt stayed through the hold');
+  assert.ok(held >= 1.4, `the prompt went after ${held.toFixed(2)} s of game time`);
+  // A tapped jump peaks at 0.9 m; the held one goes on to about 1.4 m.
+  assert.ok(top > ground + 1.1, `the held jump rose only ${(top - ground).toFixed(2)}`);
+});
+
 test('the mouse looks while the pointer is locked; losing the lock pauses until a click', async () => {
   const canvas = await page.locator('#view').boundingBox();
   await page.mouse.click(canvas.width * 0.6, canvas.height * 0.35);
@@ -221,7 +243,11 @@ test('the revive offer\'s rewarded ad revives when watched to the end, not when 
   const watch = async () => {
     const button = page.locator('.w.button[data-path$="RevivePannel/WatchButton"]');
     for (let i = 0; i < 20 && !(await page.locator('.ad.fullscreen.rewarded').count()); i++) {
-      if (await button.evaluate((el) => !el.classList.contains('disabled')).catch(() => false)) await button.click();
+      // One press at a time: the ad comes up a frame or more after the press.
+      if (!(await page.locator('.ad.fullscreen').count()) &&
+          await button.evaluate((el) => !el.classList.contains('disabled')).catch(() => false)) {
+        await button.click({ timeout: 2000 }).catch(() => {});
+      }
       await page.waitForTimeout(250);
     }
     await page.waitForSelector('.ad.fullscreen.rewarded', { timeout: 1000 });

@@ -140,3 +140,32 @@ test('settings are kept in range', async () => {
     assert.equal(got.invertY, want.invertY, JSON.stringify(given));
   }
 });
+
+// The menu's store link and quit travel to what the page reads: the module's platform
+// requests (addresses to open, oldest first, and a quit), each handed over once.
+test('the menu\'s rate link and quit reach the page once each', async (t) => {
+  const { mod } = await load();
+  if (typeof mod._ktq_platform_requests !== 'function') {
+    t.skip('this module has no _ktq_platform_requests export yet');
+    return;
+  }
+  putBundle(mod, shipped());
+  assert.equal(mod._ktq_boot(), 1);
+  for (let i = 0; i < 30; i++) mod._ktq_tick(1 / 60);  // the start screen comes in at 0.2 s
+  const requests = () => JSON.parse(mod.UTF8ToString(mod._ktq_platform_requests()));
+  requests();  // whatever the boot asked
+  assert.equal(call(mod, '_ktq_click', 'Canvas/StartScreen/RateButton'), 1);
+  mod._ktq_tick(1 / 60);
+  let r = requests();
+  assert.equal(r.urls.length, 1, JSON.stringify(r));
+  assert.match(r.urls[0], /^https:\/\/play\.google\.com\/store\/apps\/details\?id=com\.ktq\.game$/);
+  assert.equal(r.quit, false);
+  assert.equal(call(mod, '_ktq_click', 'Canvas/StartScreen/ExitButton'), 1);
+  mod._ktq_tick(1 / 60);
+  r = requests();
+  assert.deepEqual(r.urls, []);
+  assert.equal(r.quit, true);
+  r = requests();
+  assert.deepEqual(r.urls, [], 'handed over once');
+  assert.equal(r.quit, false, 'handed over once');
+});
