@@ -1,18 +1,21 @@
 // A player bot for the shipped game: it acts only as a player does, through the
 // input state (axes, buttons, keys) and UI clicks by path (eng::ClickWidget),
 // and reads the screen state the game shows. In the menu it taps through the
-// start screen, the level button of the level it wants and the shop's use
-// button; in a level it taps the start control, turns towards the nearest live
-// enemy, aims (sometimes at the head), fires, reloads, walks, answers the revive
-// offer (waiting, while the offer lasts, for the control it chose to open) and,
-// after a cleared level, goes on with the next level.
+// start screen and the level button of the level it wants; in the shop it buys
+// the best weapon it can afford (or keeps the best it owns) and uses it; in a
+// level it taps the start control, turns towards the nearest live enemy, aims
+// (sometimes at the head), fires, reloads, walks, answers the revive offer
+// (waiting, while the offer lasts, for the control it chose to open), retries a
+// failed level and, after a cleared level, goes on with the next one (through
+// the shop when a better weapon has become affordable). It stops after the last
+// level, and gives up on a level failed on every attempt.
 //
 // Step(world) is called once before every frame and answers whether the bot is
 // still playing. It writes nothing anywhere: what it did is in its notes and
 // results, so that the command-line tool, a benchmark and the browser's test
 // hook can all drive it. It draws its own random numbers (never the game's).
 // Depends on the engine (world, input, UI query), kits/screens, kits/shooter,
-// kits/save and the game's component types (by name and by header).
+// kits/save, kits/ads and the game's component types (by name and by header).
 #pragma once
 #include <cstdint>
 #include <deque>
