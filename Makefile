@@ -52,8 +52,11 @@ define build_web
 	cmake --build "$(WEB_DIR)" --parallel $(JOBS)
 endef
 
+# The browser tests drive the page with the test build of the module
+# (dist-test: bot and test hooks); the product page (dist) is checked too.
+DIST_TEST := $(WEB_DIR)/dist-test
 define browser_tests
-	cd "$(ROOT)/web" && KTQ_DIST="$(DIST)" node --test tests/*.test.mjs
+	cd "$(ROOT)/web" && KTQ_DIST="$(DIST_TEST)" KTQ_PRODUCT_DIST="$(DIST)" node --test tests/*.test.mjs
 endef
 
 .PHONY: all deps native web test unit webtest webfigures play asan bench soak fuzz clean distclean
@@ -95,7 +98,7 @@ webtest: web
 # Figures of the built page in headless Chromium, for reading: bytes
 # transferred, time to the first frame, the tick's share of a frame.
 webfigures: web
-	cd "$(ROOT)/web" && node tools/page-figures.mjs "$(DIST)"
+	cd "$(ROOT)/web" && KTQ_DIST="$(DIST_TEST)" node tools/page-figures.mjs "$(DIST_TEST)"
 
 play:
 	$(deps)

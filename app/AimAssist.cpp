@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "kits/shooter/AimPoint.h"
 #include "kits/shooter/BodyPart.h"
 #include "kits/shooter/CameraRig.h"
 #include "kits/shooter/Damageable.h"
@@ -25,7 +26,7 @@ eng::Vector2 AimAssistNudge(eng::World& w, float strength) {
         auto* hp = e->GetComponent<kit::Damageable>();
         if (!hp) hp = e->gameObject()->GetComponentInChildren<kit::Damageable>();
         if (hp && hp->hitPoints <= 0) continue;
-        eng::Vector3 aim = e->transform()->position() + eng::Vector3(0, 1.2f, 0);
+        eng::Vector3 aim = kit::ChestPoint(*e->gameObject());
         std::vector<kit::BodyPart*> parts;
         e->gameObject()->GetComponentsInChildren(parts);
         for (kit::BodyPart* p : parts)

@@ -8,24 +8,17 @@
 
 #include "core/KTQ_Analytics.h"
 #include "core/KTQ_Constants.h"
+#include "core/KTQ_Saturating.h"
+#include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"
 #include "kits/save/SaveStore.h"
 
 namespace {
 
-// Sums that stay within the stored 32-bit range instead of wrapping round.
-int32_t SaturatingAdd(int32_t a, int32_t b) {
-    int64_t s = int64_t(a) + int64_t(b);
-    if (s > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (s < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return int32_t(s);
-}
-
-void SecureStar(const char* suffix) {
+void SecureStar(const KTQ_SaveKey& star) {
     auto& store = kit::SaveStore::Current();
-    std::string key = KTQ_LevelInfoSaverAndLoader::StarKey(KTQ_Constants::CurrentlySelectedLevel, suffix);
-    if (store.LoadBool(key, false)) return;  // a star once earned is never written again
-    store.SaveBool(key, true);
+    if (star.LoadBool(store, KTQ_Constants::CurrentlySelectedLevel)) return;  // a star once earned is never written again
+    store.SaveBool(star.Key(KTQ_Constants::CurrentlySelectedLevel), true);
 }
 
 void SendLevelEvent(const char* eventName) {
@@ -37,11 +30,18 @@ void SendLevelEvent(const char* eventName) {
 }  // namespace
 
 std::string KTQ_LevelInfoSaverAndLoader::StarKey(int levelNumber, const char* suffix) {
-    return "LEVEL" + std::to_string(levelNumber) + suffix;
+    return std::string(KTQ_SaveKeys::FirstStar.name) + std::to_string(levelNumber) + suffix;
+}
+
+void KTQ_LevelInfoSaverAndLoader::ReadStars(int levelNumber, bool& star1, bool& star2, bool& star3) {
+    auto& store = kit::SaveStore::Current();
+    star1 = KTQ_SaveKeys::FirstStar.LoadBool(store, levelNumber);
+    star2 = KTQ_SaveKeys::SecondStar.LoadBool(store, levelNumber);
+    star3 = KTQ_SaveKeys::ThirdStar.LoadBool(store, levelNumber);
 }
 
 int32_t KTQ_LevelInfoSaverAndLoader::LoadCoins(int32_t defaultValue) {
-    int32_t coins = kit::SaveStore::Current().LoadInt("COINS", defaultValue);
+    int32_t coins = kit::SaveStore::Current().LoadInt(KTQ_SaveKeys::Coins.name, defaultValue);
     // The menu, the shop and the bonus each read the balance: one line per damaged
     // value (on this thread, which is one run), not one per read.
     static thread_local int64_t reported = 1;
@@ -55,25 +55,22 @@ int32_t KTQ_LevelInfoSaverAndLoader::LoadCoins(int32_t defaultValue) {
 
 void KTQ_LevelInfoSaverAndLoader::Awake() { instance = this; }
 
-void KTQ_LevelInfoSaverAndLoader::FirstStarSecured() { SecureStar("_FIRST"); }
-void KTQ_LevelInfoSaverAndLoader::SecondStarSecured() { SecureStar("_SECOND"); }
-void KTQ_LevelInfoSaverAndLoader::ThirdStarSecured() { SecureStar("_THIRD"); }
+void KTQ_LevelInfoSaverAndLoader::FirstStarSecured() { SecureStar(KTQ_SaveKeys::FirstStar); }
+void KTQ_LevelInfoSaverAndLoader::SecondStarSecured() { SecureStar(KTQ_SaveKeys::SecondStar); }
+void KTQ_LevelInfoSaverAndLoader::ThirdStarSecured() { SecureStar(KTQ_SaveKeys::ThirdStar); }
 
 void KTQ_LevelInfoSaverAndLoader::StartsForMenuLevelButton(int LevelNumber, bool& star1, bool& star2, bool& star3) {
-    auto& store = kit::SaveStore::Current();
-    star1 = store.LoadBool(StarKey(LevelNumber, "_FIRST"), false);
-    star2 = store.LoadBool(StarKey(LevelNumber, "_SECOND"), false);
-    star3 = store.LoadBool(StarKey(LevelNumber, "_THIRD"), false);
+    ReadStars(LevelNumber, star1, star2, star3);
 }
 
 void KTQ_LevelInfoSaverAndLoader::SaveLevelUnlockStatusAndSaveAnalytics() {
     eng::Log::Info("Data is Saved Scccessfully");
     auto& store = kit::SaveStore::Current();
-    int32_t last = store.LoadInt("LAST_UNLOCK_LEVEL", KTQ_Constants::InitiallyUnlockedLevel);
+    int32_t last = KTQ_SaveKeys::LastUnlockLevel.LoadInt(store);
     // A negative value can only come from a damaged store; the menus open it as the first
     // level, so clearing that level must move on from there rather than never unlock.
     if (last < KTQ_Constants::InitiallyUnlockedLevel) last = KTQ_Constants::InitiallyUnlockedLevel;
-    if (last == KTQ_Constants::CurrentlySelectedLevel) store.SaveInt("LAST_UNLOCK_LEVEL", SaturatingAdd(last, 1));
+    if (last == KTQ_Constants::CurrentlySelectedLevel) store.SaveInt(KTQ_SaveKeys::LastUnlockLevel.name, SaturatingAdd(last, 1));
     SendLevelEvent("LEVEL_COMPLETED");
 }
 
@@ -81,7 +78,7 @@ void KTQ_LevelInfoSaverAndLoader::SaveBonusAmmount(int ammountOfBonus) {
     eng::Log::Info("the bonus added is " + std::to_string(ammountOfBonus));
     auto& store = kit::SaveStore::Current();
     int32_t coins = LoadCoins(KTQ_Constants::InitialCoins);
-    store.SaveInt("COINS", std::max<int32_t>(0, SaturatingAdd(coins, ammountOfBonus)));
+    store.SaveInt(KTQ_SaveKeys::Coins.name, std::max<int32_t>(0, SaturatingAdd(coins, ammountOfBonus)));
 }
 
 void KTQ_LevelInfoSaverAndLoader::LevelStartAnalytics() { SendLevelEvent("LEVEL_STARTED"); }

@@ -37,6 +37,9 @@ public:
     // left as it is until the next save of the balance).
     static int32_t LoadCoins(int32_t defaultValue);
 
-    // Save keys of the three stars of a level: "LEVEL" + index + suffix.
+    // Save keys of the three stars of a level: "LEVEL" + index + suffix (see core/KTQ_SaveKeys.h).
     static std::string StarKey(int levelNumber, const char* suffix);
+    // The three stars of a level as stored (absent: not earned); what
+    // StartsForMenuLevelButton answers, for readers without a saver in their scene.
+    static void ReadStars(int levelNumber, bool& star1, bool& star2, bool& star3);
 };

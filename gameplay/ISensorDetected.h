@@ -3,6 +3,7 @@
 // two events to it. Depends on the engine (components) and kits/sensors.
 #pragma once
 #include "engine/GameObject.h"
+#include "engine/NotCopied.h"
 #include "kits/sensors/RangeSensor.h"
 
 class ISensorDetected {
@@ -24,15 +25,5 @@ bool ConnectSensorDetection(eng::Component* receiver, kit::RangeSensor* sensor);
 // A flag of one component instance that a copy does not inherit. Instantiating a live
 // object copies its components, but not the code listeners of their sensors; a copy that
 // took over "already connected" (or "death already booked") would stay deaf (or never
-// count). Copies therefore start false.
-struct InstanceFlag {
-    bool value = false;
-    InstanceFlag() = default;
-    InstanceFlag(const InstanceFlag&) {}
-    InstanceFlag& operator=(const InstanceFlag&) { return *this; }
-    InstanceFlag& operator=(bool v) {
-        value = v;
-        return *this;
-    }
-    operator bool() const { return value; }
-};
+// count). Copies therefore start false (see engine/NotCopied.h).
+using InstanceFlag = eng::NotCopied<bool>;

@@ -1,14 +1,14 @@
 // See KTQ_GUI_Manager.h.
 #include "hud/KTQ_GUI_Manager.h"
 
-#include <cstdint>
-#include <limits>
 #include <string>
 
 #include "ads/KTQ_Advertisement.h"
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
 #include "core/KTQ_LevelInfoSaverAndLoader.h"
+#include "core/KTQ_Saturating.h"
+#include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -26,7 +26,7 @@
 
 namespace {
 constexpr const char* kCategory = "GamePlay";
-constexpr const char* kAutoShootKey = "AUTOSHOOT";
+constexpr const char* kAutoShootKey = KTQ_SaveKeys::AutoShoot.name;
 
 void SetText(const eng::Ref<eng::Text>& label, const std::string& text) {
     if (auto* t = label.Get()) t->text = text;
@@ -91,10 +91,7 @@ void KTQ_GUI_Manager::ConnectShooterKit() {
         auto* gui = Instance.Get();
         if (!gui) return;
         // Saturated: absurd designer counts must not overflow the target.
-        int64_t sum = int64_t(gui->TotalEnemyToKill) + count;
-        if (sum > std::numeric_limits<int>::max()) sum = std::numeric_limits<int>::max();
-        if (sum < std::numeric_limits<int>::min()) sum = std::numeric_limits<int>::min();
-        gui->TotalEnemyToKill = int(sum);
+        gui->TotalEnemyToKill = SaturatingAdd(gui->TotalEnemyToKill, count);
         gui->SetEnemycountText();
     };
     kitConnected = true;

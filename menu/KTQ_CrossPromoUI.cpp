@@ -1,12 +1,13 @@
 // Cross-promotion rotation; see KTQ_CrossPromoUI.h.
 #include "menu/KTQ_CrossPromoUI.h"
 
+#include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"
 #include "kits/app/AppServices.h"
 #include "kits/save/SaveStore.h"
 
 namespace {
-constexpr const char* kPromo = "PROMOAD";
+constexpr const char* kPromo = KTQ_SaveKeys::PromoAd.name;
 }
 
 void KTQ_CrossPromoUI::Start() { gameObject()->SetActive(false); }

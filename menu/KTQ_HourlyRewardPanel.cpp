@@ -8,17 +8,6 @@
 #include "kits/tweens/TweenService.h"
 #include "menu/KTQ_MenuManager.h"
 
-KTQ_HourlyRewardPanel::KTQ_HourlyRewardPanel(const KTQ_HourlyRewardPanel& other)
-    : eng::Component(other),
-      claimButton(other.claimButton),
-      infoText(other.infoText),
-      rewardText(other.rewardText),
-      rewardImage(other.rewardImage),
-      timerName(other.timerName),
-      timerSeconds(other.timerSeconds),
-      rewards(other.rewards),
-      randomReward(other.randomReward) {}
-
 void KTQ_HourlyRewardPanel::Start() {
     kit::TimedRewardSettings settings;
     settings.timerName = timerName;

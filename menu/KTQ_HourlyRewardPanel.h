@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/NotCopied.h"
 #include "engine/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -45,10 +46,6 @@ public:
     std::vector<HourlyRewardItem> rewards;
     bool randomReward = false;
 
-    KTQ_HourlyRewardPanel() = default;
-    // A copy (an instantiated template) takes the designer fields; it makes its own kit and pulse when it starts.
-    KTQ_HourlyRewardPanel(const KTQ_HourlyRewardPanel& other);
-
     // Builds the reward list, locks the claim button, makes the (paused) pulse, connects the click.
     void Start() override;
     // Lets the kit check its clock; while waiting the info label counts down.
@@ -81,8 +78,9 @@ public:
 
 private:
     void OnClaimable();
-    std::unique_ptr<kit::TimedRewards> timed;
-    kit::Tween pulse;
-    int clickListener = 0;
-    eng::Ref<eng::Button> listenedButton;
+    // A copy (an instantiated template) makes its own kit, pulse and listener when it starts.
+    eng::NotCopied<std::unique_ptr<kit::TimedRewards>> timed;
+    eng::NotCopied<kit::Tween> pulse;
+    eng::NotCopied<int> clickListener;
+    eng::NotCopied<eng::Ref<eng::Button>> listenedButton;
 };

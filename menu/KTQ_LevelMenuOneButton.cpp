@@ -15,20 +15,6 @@ void SetActive(const eng::Ref<eng::GameObject>& go, bool on) {
 }
 }  // namespace
 
-KTQ_LevelMenuOneButton::KTQ_LevelMenuOneButton(const KTQ_LevelMenuOneButton& other)
-    : eng::Component(other),
-      LevelNumber(other.LevelNumber),
-      levelNumnerUIText(other.levelNumnerUIText),
-      LockImage(other.LockImage),
-      star1(other.star1),
-      star2(other.star2),
-      star3(other.star3),
-      lastUnlockLevel(other.lastUnlockLevel),
-      OptainedStars(other.OptainedStars),
-      isLocked(other.isLocked),
-      CheckForStarsWhenNoMissions(other.CheckForStarsWhenNoMissions),
-      CheckForStarsWithMissions(other.CheckForStarsWithMissions) {}
-
 void KTQ_LevelMenuOneButton::RefreshButton() {
     lastUnlockLevel = levelprogress::LastUnlockLevel();
 

@@ -3,6 +3,7 @@
 // weapon shop. Depends on the engine (UI), kits/tweens, kits/screens and core/ (progress, game state).
 #pragma once
 #include "engine/GameObject.h"
+#include "engine/NotCopied.h"
 #include "engine/Ref.h"
 #include "engine/ui/Text.h"
 #include "kits/tweens/Tween.h"
@@ -18,13 +19,11 @@ public:
     int lastUnlockLevel = 1;
     int OptainedStars = 0;
     bool isLocked = true;
-    kit::Tween LastLevelThatUnlock;
+    // A copy (an instantiated template) makes its own pulse at its first refresh.
+    eng::NotCopied<kit::Tween> LastLevelThatUnlock;
     bool CheckForStarsWhenNoMissions = false;
     bool CheckForStarsWithMissions = false;
 
-    KTQ_LevelMenuOneButton() = default;
-    // A copy (an instantiated template) makes its own pulse at its first refresh.
-    KTQ_LevelMenuOneButton(const KTQ_LevelMenuOneButton& other);
 
     void Start() override { RefreshButton(); }
     void OnDestroy() override { LastLevelThatUnlock.Kill(); }

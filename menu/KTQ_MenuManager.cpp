@@ -9,6 +9,7 @@
 #include "core/KTQ_DataContainerFromMenu.h"
 #include "core/KTQ_EventManager.h"
 #include "core/KTQ_LevelInfoSaverAndLoader.h"
+#include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "core/KTQ_SceneLoading.h"
@@ -17,19 +18,10 @@
 #include "kits/screens/ScreenElement.h"
 
 namespace {
-constexpr const char* kCoins = "COINS";
+constexpr const char* kCoins = KTQ_SaveKeys::Coins.name;
 constexpr const char* kMenu = "Menu";
 constexpr const char* kRewardedPlayed = "REWARDED_PLAYED";
 }  // namespace
-
-KTQ_MenuManager::KTQ_MenuManager(const KTQ_MenuManager& other)
-    : eng::Component(other),
-      CoinsText(other.CoinsText),
-      LoadingScenePersentageText(other.LoadingScenePersentageText),
-      LoadingImage(other.LoadingImage),
-      AddCoinWactchVideo(other.AddCoinWactchVideo),
-      coinsToadd(other.coinsToadd),
-      storeDetailsPage(other.storeDetailsPage) {}
 
 void KTQ_MenuManager::Awake() {
     instance = this;

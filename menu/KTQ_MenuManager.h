@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/NotCopied.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/ui/Image.h"
@@ -23,10 +24,6 @@ public:
     int coinsToadd = 0;
     // The app store's details-page address (a setting); the rating link adds query key `id`.
     std::string storeDetailsPage = storelink::kDefaultDetailsPage;
-
-    KTQ_MenuManager() = default;
-    // A copy (an instantiated template) takes the designer fields, not a running load.
-    KTQ_MenuManager(const KTQ_MenuManager& other);
 
     // Registers this manager, seeds "COINS" on a first launch and shows the balance.
     void Awake() override;
@@ -84,6 +81,7 @@ public:
 private:
     eng::Routine Opening();
     void OnRewardedPlayed();
-    bool loading = false;
-    bool listening = false;
+    // A copy (an instantiated template) takes the designer fields, not a running load.
+    eng::NotCopied<bool> loading;
+    eng::NotCopied<bool> listening;
 };

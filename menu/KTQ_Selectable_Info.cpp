@@ -6,6 +6,7 @@
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
 #include "core/KTQ_LevelInfoSaverAndLoader.h"
+#include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"
 #include "kits/save/SaveStore.h"
 #include "kits/screens/ScreenElement.h"
@@ -13,15 +14,15 @@
 #include "menu/KTQ_MenuManager.h"
 
 namespace {
-constexpr const char* kCoins = "COINS";
-constexpr const char* kSelectedObject = "SELECTED_OBJECT";
+constexpr const char* kCoins = KTQ_SaveKeys::Coins.name;
+constexpr const char* kSelectedObject = KTQ_SaveKeys::SelectedObject.name;
 
 void SetActive(const eng::Ref<eng::GameObject>& go, bool on) {
     if (eng::GameObject* g = go.Get()) g->SetActive(on);
 }
 }  // namespace
 
-std::string KTQ_Selectable_Info::LockKey(int index) { return "OBJECT_LOCK" + std::to_string(index); }
+std::string KTQ_Selectable_Info::LockKey(int index) { return KTQ_SaveKeys::ObjectLock.Key(index); }
 
 void KTQ_Selectable_Info::Awake() {
     auto& store = kit::SaveStore::Current();

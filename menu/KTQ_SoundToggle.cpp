@@ -1,10 +1,11 @@
 // Sound switch; see KTQ_SoundToggle.h.
 #include "menu/KTQ_SoundToggle.h"
 
+#include "core/KTQ_SaveKeys.h"
 #include "kits/save/SaveStore.h"
 
 namespace {
-constexpr const char* kSound = "SOUND";
+constexpr const char* kSound = KTQ_SaveKeys::Sound.name;
 }
 
 void KTQ_SoundToggle::Awake() {

@@ -5,6 +5,7 @@
 
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_LevelInfoSaverAndLoader.h"
+#include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "kits/save/SaveStore.h"
@@ -22,7 +23,7 @@ struct DamagedUnlockReport {
 }  // namespace
 
 int LastUnlockLevel() {
-    const int stored = kit::SaveStore::Current().LoadInt("LAST_UNLOCK_LEVEL", KTQ_Constants::InitiallyUnlockedLevel);
+    const int stored = KTQ_SaveKeys::LastUnlockLevel.LoadInt(kit::SaveStore::Current());
     if (stored < 0) {
         // The value only ever grows from 0, so a negative one is a damaged save. Read
         // as it stands it would lock every level (and number the grid below level 1);
@@ -45,10 +46,7 @@ void Stars(int levelNumber, bool& star1, bool& star2, bool& star3) {
         saver->StartsForMenuLevelButton(levelNumber, star1, star2, star3);
         return;
     }
-    auto& store = kit::SaveStore::Current();
-    star1 = store.LoadBool(KTQ_LevelInfoSaverAndLoader::StarKey(levelNumber, "_FIRST"), false);
-    star2 = store.LoadBool(KTQ_LevelInfoSaverAndLoader::StarKey(levelNumber, "_SECOND"), false);
-    star3 = store.LoadBool(KTQ_LevelInfoSaverAndLoader::StarKey(levelNumber, "_THIRD"), false);
+    KTQ_LevelInfoSaverAndLoader::ReadStars(levelNumber, star1, star2, star3);
 }
 
 void MoveOnFromLevelSelection(const char* element) {

@@ -14,6 +14,7 @@
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
 #include "core/KTQ_LevelInfoSaverAndLoader.h"
+#include "core/KTQ_SaveKeys.h"
 #include "engine/Event.h"
 #include "engine/Input.h"
 #include "engine/physics/Physics.h"
@@ -342,7 +343,7 @@ Bot::State Bot::Step(World& w) {
             ++attempts;
             BotLevelResult& r = Current();
             if (attempts == 1)
-                r.coinsBefore = kit::SaveStore::Current().LoadInt("COINS", KTQ_Constants::InitialCoins);
+                r.coinsBefore = KTQ_LevelInfoSaverAndLoader::LoadCoins(KTQ_SaveKeys::Coins.intDefault());
         }
     }
     // Finding screen elements walks every object and component, which would cost
@@ -598,13 +599,10 @@ void Bot::ShopStep(World& w) {
 
 void Bot::FinishLevel(World& w, bool cleared) {
     BotLevelResult& r = Current();
-    kit::SaveStore& store = kit::SaveStore::Current();
     r.cleared = r.cleared || cleared;
     if (!usedWeapon.empty()) r.weapon = usedWeapon;
     if (cleared) {
-        r.stars[0] = store.LoadBool(KTQ_LevelInfoSaverAndLoader::StarKey(targetLevel, "_FIRST"), false);
-        r.stars[1] = store.LoadBool(KTQ_LevelInfoSaverAndLoader::StarKey(targetLevel, "_SECOND"), false);
-        r.stars[2] = store.LoadBool(KTQ_LevelInfoSaverAndLoader::StarKey(targetLevel, "_THIRD"), false);
+        KTQ_LevelInfoSaverAndLoader::ReadStars(targetLevel, r.stars[0], r.stars[1], r.stars[2]);
     } else {
         ++r.deaths;
     }
@@ -612,7 +610,7 @@ void Bot::FinishLevel(World& w, bool cleared) {
         r.kills = gui->EnemyKilled;
         if (cleared) r.headShots = gui->HeadShortCount;
     }
-    r.coinsAfter = store.LoadInt("COINS", KTQ_Constants::InitialCoins);
+    r.coinsAfter = KTQ_LevelInfoSaverAndLoader::LoadCoins(KTQ_SaveKeys::Coins.intDefault());
     if (cleared)
         Note("level " + std::to_string(targetLevel + 1) + " cleared in " + std::to_string(int(r.clearSeconds)) +
              " s: " + std::to_string(r.StarCount()) + " stars, " + std::to_string(r.headShots) + " head shots, " +

@@ -14,6 +14,7 @@
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
 #include "core/KTQ_LevelInfoSaverAndLoader.h"
+#include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"
 #include "menu/LevelProgress.h"
 #include "tools/Args.h"
@@ -134,7 +135,7 @@ void PrintSummary(const Bot& bot, kit::SaveStore& store) {
     }
     std::printf("levels cleared: %d\n", bot.levelsCleared());
     std::printf("head shots: %d\n", bot.totalHeadShots());
-    std::printf("coins: %d\n", KTQ_LevelInfoSaverAndLoader::LoadCoins(KTQ_Constants::InitialCoins));
+    std::printf("coins: %d\n", KTQ_LevelInfoSaverAndLoader::LoadCoins(KTQ_SaveKeys::Coins.intDefault()));
     // As the menus read it: a damaged negative value is the first level, and past
     // the last level (all cleared) is the last one.
     int unlocked = levelprogress::LastUnlockLevel();

@@ -13,6 +13,7 @@
 #include "app/GameSession.h"
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
+#include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"
 #include "engine/data/DataLoader.h"
 #include "tools/Bot.h"
@@ -50,8 +51,8 @@ GameSessionOptions Options(const SimConfig& config, uint64_t seed) {
     o.wallClockStart = kFixedWallClock;
     int level = config.level, coins = config.coins;
     o.prepareStore = [level, coins](kit::SaveStore& store) {
-        if (level > 0) store.SaveInt("LAST_UNLOCK_LEVEL", level);
-        if (coins >= 0) store.SaveInt("COINS", coins);
+        if (level > 0) store.SaveInt(KTQ_SaveKeys::LastUnlockLevel.name, level);
+        if (coins >= 0) store.SaveInt(KTQ_SaveKeys::Coins.name, coins);
     };
     return o;
 }

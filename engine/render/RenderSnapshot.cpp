@@ -103,19 +103,28 @@ RenderFrame TakeRenderSnapshot(World& world) {
     return frame;
 }
 
+nlohmann::json PackedMeshLayoutJson() {
+    using L = PackedMeshLayout;
+    return {{"floats", L::floats}, {"id", L::id},           {"shape", L::shape},
+            {"matrix", L::matrix}, {"color", L::color},     {"emission", L::emission},
+            {"castShadows", L::castShadows}};
+}
+
 void PackRenderMeshes(const RenderFrame& frame, std::vector<float>& out) {
-    out.clear();
-    out.reserve(frame.meshes.size() * kPackedMeshFloats);
+    using L = PackedMeshLayout;
+    out.assign(frame.meshes.size() * L::floats, 0.0f);
+    float* at = out.data();
     for (const RenderMesh& m : frame.meshes) {
-        out.push_back(float(m.id));
-        out.push_back(float(int(m.shape)));
-        for (float v : m.world.m) out.push_back(v);
-        out.push_back(m.color.r);
-        out.push_back(m.color.g);
-        out.push_back(m.color.b);
-        out.push_back(m.color.a);
-        out.push_back(m.emission);
-        out.push_back(m.castShadows ? 1.0f : 0.0f);
+        at[L::id] = float(m.id);
+        at[L::shape] = float(int(m.shape));
+        for (int i = 0; i < 16; ++i) at[L::matrix + i] = m.world.m[i];
+        at[L::color + 0] = m.color.r;
+        at[L::color + 1] = m.color.g;
+        at[L::color + 2] = m.color.b;
+        at[L::color + 3] = m.color.a;
+        at[L::emission] = m.emission;
+        at[L::castShadows] = m.castShadows ? 1.0f : 0.0f;
+        at += L::floats;
     }
 }
 

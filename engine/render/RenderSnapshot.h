@@ -75,7 +75,21 @@ RenderFrame TakeRenderSnapshot(World& world);
 
 // Floats per mesh in the packed form: id, shape code, the 16 matrix values
 // (column-major), r, g, b, a, emission, castShadows (0/1).
-constexpr int kPackedMeshFloats = 24;
+// The one definition of that layout: where each value starts. The page reads
+// it from the module at boot (ktq_mesh_layout) and refuses to draw when its own
+// reading of the floats differs.
+struct PackedMeshLayout {
+    static constexpr int id = 0;
+    static constexpr int shape = 1;
+    static constexpr int matrix = 2;  // 16 values
+    static constexpr int color = 18;  // r, g, b, a
+    static constexpr int emission = 22;
+    static constexpr int castShadows = 23;
+    static constexpr int floats = 24;
+};
+constexpr int kPackedMeshFloats = PackedMeshLayout::floats;
+// The layout as JSON: {"floats", "id", "shape", "matrix", "color", "emission", "castShadows"}.
+nlohmann::json PackedMeshLayoutJson();
 // Appends the packed meshes of `frame` to `out` (cleared first). Ids up to 2^24
 // are exact in a float.
 void PackRenderMeshes(const RenderFrame& frame, std::vector<float>& out);

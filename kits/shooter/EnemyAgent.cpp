@@ -7,6 +7,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "kits/shooter/EnemyAttack.h"
+#include "kits/shooter/AimPoint.h"
 #include "kits/shooter/PlayerCharacter.h"
 #include "kits/shooter/ShooterWorld.h"
 #include "kits/shooter/WaypointGroup.h"
@@ -18,11 +19,7 @@ float FlatDistance(const eng::Vector3& a, const eng::Vector3& b) {
     float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
 }
-eng::Vector3 Chest(const PlayerCharacter& p) {
-    eng::Vector3 at = p.transform()->position();
-    if (auto* cc = p.GetComponent<eng::CharacterController>()) return at + cc->center + eng::Vector3(0, cc->height * 0.2f, 0);
-    return at + eng::Vector3(0, 1.2f, 0);
-}
+eng::Vector3 Chest(const PlayerCharacter& p) { return ChestPoint(*p.gameObject()); }
 }  // namespace
 
 void EnemyAgent::Start() {

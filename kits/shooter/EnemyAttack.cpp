@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "kits/shooter/AimPoint.h"
 #include "kits/shooter/PlayerCharacter.h"
 #include "kits/shooter/ShooterWorld.h"
 
@@ -13,14 +14,7 @@ namespace kit {
 
 namespace {
 // The player's chest: where enemies aim.
-eng::Vector3 AimPoint(PlayerCharacter& p) {
-    eng::Vector3 at = p.transform()->position();
-    if (auto* cc = p.GetComponent<eng::CharacterController>())
-        at = at + p.transform()->rotation() * cc->center + eng::Vector3(0, cc->height * 0.2f, 0);
-    else
-        at.y += 1.2f;
-    return at;
-}
+eng::Vector3 AimPoint(PlayerCharacter& p) { return ChestPoint(*p.gameObject()); }
 }  // namespace
 
 bool EnemyAttack::TryAttack(PlayerCharacter& target, const eng::Vector3& eye) {

@@ -36,8 +36,8 @@ struct PageFrameTest : ::testing::Test {
         std::string error;
         session = ktq::GameSession::Boot(o, error);
         EXPECT_TRUE(session) << error;
-        // Past the menu's 0.2 s opening, so that its start screen is up.
-        for (int i = 0; i < 30; ++i) session->Frame();
+        // Past the menu's opening, so that its start screen shows.
+        session->headless().RunSeconds(4);
     }
 };
 

@@ -8,9 +8,12 @@
 
 #include <unistd.h>
 
+#include "app/RegisterGame.h"
+#include "core/KTQ_LevelInfo.h"
+#include "engine/Event.h"
 #include "engine/Log.h"
+#include "engine/data/AssetRegistry.h"
 #include "engine/data/DataLoader.h"
-#include "tests/data/GameMirror.h"
 
 using namespace eng;
 
@@ -21,7 +24,7 @@ struct Marker;
 struct Spawner : Component {
     enum class Pulse { EachFrame, FixedInterval, Manual };
     friend constexpr Pulse ReflectEnumLast(Pulse) { return Pulse::Manual; }
-    AssetRef<mirror::LevelInfo> TestLevelInfo;
+    AssetRef<KTQ_LevelInfo> TestLevelInfo;
     Pulse PulseMode = Pulse::EachFrame;
     int LevelNumber = 0;
     float rate = 1.5f;
@@ -31,7 +34,7 @@ struct Spawner : Component {
     AssetPath hitSound;
     Color GizmosColor{0, 0, 0, 1};
     Vector3 offset;
-    std::vector<mirror::WaveSetup> WaveSetups;
+    std::vector<WaveSetup> WaveSetups;
     Event onReady;
     static void Describe(Fields<Spawner>& f) {
         f.Add("TestLevelInfo", &Spawner::TestLevelInfo).Add("LevelNumber", &Spawner::LevelNumber);
@@ -66,7 +69,7 @@ struct Chain {
 
 void RegisterTestTypes() {
     static bool once = [] {
-        mirror::RegisterMirrorTypes();
+        RegisterGameTypes();
         ComponentRegistry::Add<Spawner>("TestSpawner");
         ComponentRegistry::Add<Marker>("TestMarker");
         AssetRegistry::Add<Chain>("Chain");
@@ -146,7 +149,7 @@ TEST_F(Loader, TwoObjectSceneLoadsEveryFieldAndReference) {
     EXPECT_EQ(enemy->GetComponent<Marker>()->target.Get(), enemy->transform()->GetChild(0)->gameObject());
 
     // The level definition, every field.
-    const mirror::LevelInfo* L = s->TestLevelInfo.get();
+    const KTQ_LevelInfo* L = s->TestLevelInfo.get();
     ASSERT_TRUE(L);
     EXPECT_EQ(L->EnemyHealth, 250);
     EXPECT_EQ(L->AttackRange, 40);
@@ -160,7 +163,7 @@ TEST_F(Loader, TwoObjectSceneLoadsEveryFieldAndReference) {
     ASSERT_EQ(L->DefaultNPCSToSpawn.size(), 1u);
     EXPECT_EQ(L->DefaultNPCSToSpawn[0].Get(), enemy);
     ASSERT_EQ(L->WaveSetups.size(), 2u);
-    const mirror::WaveSetup& w0 = L->WaveSetups[0];
+    const WaveSetup& w0 = L->WaveSetups[0];
     EXPECT_EQ(w0.TotalNumberOfEnemiesToSpawn, 10);
     EXPECT_EQ(w0.NumberOfActiveEnemiesAtTheTime, 2);
     EXPECT_EQ(w0.DelayBeforeSpawningStart, 3);
@@ -170,14 +173,14 @@ TEST_F(Loader, TwoObjectSceneLoadsEveryFieldAndReference) {
     EXPECT_EQ(w0._DamageOnPlayerPerShoot, 5);
     ASSERT_EQ(w0.NPCSToSpawn.size(), 2u);
     EXPECT_EQ(w0.NPCSToSpawn[1].Get(), pickup);
-    const mirror::WaveSetup& w1 = L->WaveSetups[1];  // a wave left at its creation values but one
+    const WaveSetup& w1 = L->WaveSetups[1];  // a wave left at its creation values but one
     EXPECT_EQ(w1.TotalNumberOfEnemiesToSpawn, 2);
     EXPECT_TRUE(w1.UseDefaultValues);
     EXPECT_EQ(w1._EnemyHealth, 100);
     EXPECT_EQ(w1._DamageOnPlayerPerShoot, 1);
 
     // Shared: the same path gives the same asset.
-    EXPECT_EQ(loader->LoadAsset<mirror::LevelInfo>("data/levels/level1.json").get(), L);
+    EXPECT_EQ(loader->LoadAsset<KTQ_LevelInfo>("data/levels/level1.json").get(), L);
 }
 
 TEST_F(Loader, InstantiatedTemplateRemapsItsInnerReferences) {
@@ -288,7 +291,7 @@ TEST_F(Loader, EachBrokenFixtureGivesItsLine) {
         DataLoader L(w, kFixtures);
         Log::Clear();
         GameObject* keep = w.CreateObject("previous");
-        bool ok = c.asAsset ? L.LoadAsset<mirror::LevelInfo>(c.file) != nullptr : L.LoadScene(c.file);
+        bool ok = c.asAsset ? L.LoadAsset<KTQ_LevelInfo>(c.file) != nullptr : L.LoadScene(c.file);
         std::vector<std::string> lines;
         for (auto& f : L.Faults()) lines.push_back(f.Line());
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << ::testing::PrintToString(lines);

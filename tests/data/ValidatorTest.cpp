@@ -13,8 +13,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/RegisterGame.h"
+#include "core/KTQ_LevelInfo.h"
 #include "engine/Log.h"
-#include "tests/data/GameMirror.h"
 #include "tools/GameRules.h"
 
 extern char** environ;
@@ -26,7 +27,7 @@ namespace {
 const std::string kSource = KTQ_SOURCE_DIR;
 
 ValidationResult Validate(const std::string& dir) {
-    mirror::RegisterMirrorTypes();
+    RegisterGameTypes();
     Log::SetEcho(false);
     return ValidateAssets(std::make_shared<DiskSource>(kSource + "/" + dir), ktq::GameRules());
 }

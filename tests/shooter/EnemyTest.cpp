@@ -1,6 +1,7 @@
 // The enemy side: the death event raised once and the body removed later, patrol in a
 // loop from the first waypoint, shooting only at a player the agent can see, chasing
 // a player heard firing within the listening range.
+#include "kits/shooter/AimPoint.h"
 #include "tests/shooter/ShooterFixture.h"
 
 using namespace shootertest;
@@ -119,4 +120,36 @@ TEST_F(ShooterTest, FollowFlagSendsTheAgentAfterThePlayer) {
     Seconds(5);
     EXPECT_EQ(e.agent->mode, kit::EnemyAgent::Mode::Chase);
     EXPECT_LT(eng::Vector3::Distance(e.object->transform()->position(), p.object->transform()->position()), 55);
+}
+
+// The chest enemies aim at is where the physics has the player's capsule: its
+// centre turned and scaled with the player. A player turned a quarter round with
+// its capsule set off to one side is still hit by a shot without spread (aiming at
+// the unturned centre would pass beside the capsule).
+TEST_F(ShooterTest, EnemiesAimAtTheCapsuleWhereThePhysicsPutsIt) {
+    Ground();
+    PlayerRig p = MakePlayer({0, 0, 0});
+    auto* cc = p.object->GetComponent<eng::CharacterController>();
+    cc->center = {0.8f, 1, 0};
+    p.object->transform()->SetEulerAngles({0, 90, 0});
+    p.object->transform()->SetLocalScale({1, 1.5f, 1});
+    eng::Vector3 chest = kit::ChestPoint(*p.object);
+    // Turned 90 degrees about Y: local +X points along world -Z; y scaled by 1.5.
+    EXPECT_NEAR(chest.x, 0, 1e-4f);
+    EXPECT_NEAR(chest.z, -0.8f, 1e-4f);
+    EXPECT_NEAR(chest.y, 1.5f + 2 * 1.5f * 0.2f, 1e-4f);
+
+    eng::GameObject* bare = world.CreateObject("NoCapsule");
+    bare->transform()->SetPosition({2, 0, 3});
+    eng::Vector3 b = kit::ChestPoint(*bare);
+    EXPECT_NEAR(b.y, kit::kChestHeightWithoutCapsule, 1e-6f);
+
+    Enemy e = MakeEnemy("Shooter", {0, 0, 12});
+    Frames(1);
+    float before = p.character->hitPoints;
+    ASSERT_TRUE(e.attack->TryAttack(*p.character, e.agent->EyePosition()));
+    ASSERT_FALSE(kit::Shooter().RecentShots().empty());
+    const kit::ShotRecord& shot = kit::Shooter().RecentShots().back();
+    EXPECT_TRUE(shot.hitCharacter) << "hit " << shot.hitObject;
+    EXPECT_LT(p.character->hitPoints, before);
 }

@@ -8,6 +8,7 @@
 // Depends on three (import map), frame.js, render.js, ui.js, input.js, audio.js.
 import { canvasLayout } from './frame.js';
 import { PACKED_MESH_FLOATS, WorldView } from './render.js';
+import { meshLayoutMismatch } from './meshlayout.js';
 import { ScreenLayer } from './ui.js';
 import { PageInput } from './input.js';
 import { PageAudio } from './audio.js';
@@ -326,6 +327,8 @@ async function main() {
     for (const [path, text] of Object.entries(files)) {
       if (callWithStrings(mod, '_ktq_asset_put', path, text) !== 1) throw new Error(`The game data file ${path} was refused`);
     }
+    const layoutFault = meshLayoutMismatch(readJson(mod, mod._ktq_mesh_layout()));
+    if (layoutFault) throw new Error(`The game engine (ktq.wasm) does not match this page: ${layoutFault}`);
     if (mod._ktq_boot() !== 1) {
       throw new Error(`The game could not start: ${mod.UTF8ToString(mod._ktq_last_error()) || 'unknown reason'}`);
     }
@@ -339,20 +342,22 @@ async function main() {
 
   const game = new Game(mod, view);
   // Test and tooling hook: read the last frame, click widgets by path, let the
-  // built-in player bot play.
+  // built-in player bot play. The bot and the test-only calls exist in the test
+  // build of the module (dist-test/) only; in the product they answer false / [].
+  const has = (fn) => typeof mod[fn] === 'function';
   window.ktq = {
     frame: () => game.frame,
     click: (path) => game.click(path),
-    bot: (on, levels = 1) => mod._ktq_bot(on ? 1 : 0, levels) === 1,
-    botNotes: () => mod.UTF8ToString(mod._ktq_bot_notes()),
+    bot: (on, levels = 1) => has('_ktq_bot') && mod._ktq_bot(on ? 1 : 0, levels) === 1,
+    botNotes: () => (has('_ktq_bot_notes') ? mod.UTF8ToString(mod._ktq_bot_notes()) : ''),
     texts: () => ((game.frame && game.frame.ui.widgets) || []).filter((w) => w.kind === 'Text').map((w) => w.text),
     visibleScreens: () => ((game.frame && game.frame.ui.screens) || []).filter((s) => s.visible).map((s) => s.element),
     paused: () => [...game.pausedFor],
     // Test only: sets the player's hit points, then lands a hit of `damage`.
     // Test only: the enemies alive in the level ({name, position}), and how many.
-    enemies: () => readJson(mod, mod._ktq_test_enemies()),
-    enemiesAlive: () => readJson(mod, mod._ktq_test_enemies()).length,
-    testHurtPlayer: (hitPoints, damage = 0) => mod._ktq_test_hurt_player(Number(hitPoints), Number(damage)) === 1,
+    enemies: () => (has('_ktq_test_enemies') ? readJson(mod, mod._ktq_test_enemies()) : []),
+    enemiesAlive: () => (has('_ktq_test_enemies') ? readJson(mod, mod._ktq_test_enemies()).length : 0),
+    testHurtPlayer: (hitPoints, damage = 0) => has('_ktq_test_hurt_player') && mod._ktq_test_hurt_player(Number(hitPoints), Number(damage)) === 1,
     // Game frames per page frame, 1..16 (tests fast-forward the bot's play).
     speed: (n) => { game.speed = Math.max(1, Math.min(16, Math.round(Number(n) || 1))); },
   };

@@ -7,7 +7,9 @@
 import * as THREE from 'three';
 import { engineToThreeMatrix, engineToThreePosition, engineToThreeQuaternion, viewFieldOfView } from './frame.js';
 
-export const PACKED_MESH_FLOATS = 24;
+import { PACKED_MESH_FLOATS } from './meshlayout.js';
+
+export { PACKED_MESH_FLOATS };
 // Most pixels the 3D view renders (a 4K screen draws at about 1080p).
 const MAX_RENDER_PIXELS = 1920 * 1080;
 const SHAPES = ['Box', 'Sphere', 'Capsule', 'Cylinder', 'Plane'];

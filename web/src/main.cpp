@@ -5,7 +5,12 @@
 // (app/PageFrame: meshes packed as floats, the rest as JSON sections).
 // This file only translates page calls (C strings, numbers, JSON text) into calls
 // of the app layer; what the game does with them is native code with tests
-// (app/PageFrame, app/AimAssist, app/CanvasFit, app/PageSettings).
+// (app/PageFrame, app/AimAssist, app/CanvasFit, app/PageSettings). The hooks for
+// browser tests (the bot, hurting the player, listing enemies) are not here: they
+// are in web/src/test/, built only into the test module (dist-test/).
+//
+// Every export answering text hands back a buffer of its own, valid until the next
+// call of the same export.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -26,13 +31,7 @@
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiQuery.h"
 #include "kits/android/AndroidBridge.h"
-#include "kits/shooter/Damageable.h"
-#include "kits/shooter/EnemyAgent.h"
-#include "kits/shooter/PlayerCharacter.h"
-#include "kits/shooter/ShooterWorld.h"
-#if KTQ_WEB_BOT
-#include "tools/Bot.h"
-#endif
+#include "web/src/Module.h"
 
 namespace {
 
@@ -46,19 +45,19 @@ std::shared_ptr<eng::MemorySource> pendingAssets = std::make_shared<eng::MemoryS
 std::unique_ptr<ktq::GameSession> session;
 ktq::PageFrame frame;
 std::string lastError;
-// The text the calls answering a string hand back (ktq_frame keeps its own).
-std::string replyText;
-#if KTQ_WEB_BOT
-std::unique_ptr<ktq::Bot> bot;
-#endif
-// "" while the bot plays (or never played), else "done" or "failed: <why>"; the
-// notes of the last bot run.
-std::string botOutcome;
-std::string botNotes;
 
 nlohmann::json Vec(const eng::Vector3& v) { return {v.x, v.y, v.z}; }
 
 }  // namespace
+
+namespace ktqweb {
+ktq::GameSession* Session() { return session.get(); }
+ktq::PageFrame& Frame() { return frame; }
+ModuleHooks& Hooks() {
+    static ModuleHooks hooks;
+    return hooks;
+}
+}  // namespace ktqweb
 
 extern "C" {
 
@@ -89,11 +88,7 @@ EMSCRIPTEN_KEEPALIVE int ktq_boot() {
         eng::Log::Error("the game could not start: " + lastError);
         return 0;
     }
-#if KTQ_WEB_BOT
-    frame.AddSection({"bot", ktq::SectionSend::WhenChanged, [](ktq::FrameContext&) {
-                          return nlohmann::json{{"playing", bool(bot)}, {"outcome", botOutcome}};
-                      }});
-#endif
+    if (ktqweb::Hooks().booted) ktqweb::Hooks().booted();
     eng::Log::Info("engine booted");
     return 1;
 }
@@ -157,16 +152,7 @@ EMSCRIPTEN_KEEPALIVE void ktq_tick(double dtSeconds) {
     if (!session || !(dtSeconds > 0.0)) return;
     eng::World& w = session->world();
     w.MakeCurrent();
-#if KTQ_WEB_BOT
-    if (bot && bot->Step(w) != ktq::Bot::State::Playing) {
-        botOutcome = bot->state() == ktq::Bot::State::Done ? "done" : "failed: " + bot->failure();
-        botNotes.clear();
-        for (const std::string& n : bot->notes()) botNotes += n + "\n";
-        eng::Log::Info("bot: " + botOutcome);
-        bot.reset();
-        w.input.ReleaseAll();
-    }
-#endif
+    if (ktqweb::Hooks().beforeStep) ktqweb::Hooks().beforeStep(w);
     w.Step(dtSeconds < kMaxStepSeconds ? dtSeconds : kMaxStepSeconds);
 }
 
@@ -183,6 +169,13 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_frame() {
 EMSCRIPTEN_KEEPALIVE void ktq_frame_full() { frame.SendAllNext(); }
 
 EMSCRIPTEN_KEEPALIVE const float* ktq_meshes() { return frame.packedMeshes().data(); }
+
+// Where each value of a packed mesh starts (engine/render's PackedMeshLayout), as
+// JSON; the page checks its reading of ktq_meshes against it at boot.
+EMSCRIPTEN_KEEPALIVE const char* ktq_mesh_layout() {
+    static const std::string text = eng::PackedMeshLayoutJson().dump();
+    return text.c_str();
+}
 EMSCRIPTEN_KEEPALIVE int ktq_mesh_count() { return frame.meshCount(); }
 
 // The editor markers of the current scene, for the debug view:
@@ -196,8 +189,9 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_gizmos() {
                            {"a", Vec(g.a)},
                            {"b", Vec(g.b)},
                            {"color", {g.color.r, g.color.g, g.color.b, g.color.a}}});
-    replyText = out.dump();
-    return replyText.c_str();
+    static std::string text;
+    text = out.dump();
+    return text.c_str();
 }
 
 // A click or toggle of the widget at `path` (a screen element's path from the
@@ -224,8 +218,9 @@ EMSCRIPTEN_KEEPALIVE void ktq_set_background(int hidden) {
 
 // Front-end settings kept with the progress: {"sensitivity", "invertY", "aimAssist"}.
 EMSCRIPTEN_KEEPALIVE const char* ktq_settings() {
-    replyText = ktq::PageSettings(session ? &session->store() : nullptr).dump();
-    return replyText.c_str();
+    static std::string text;
+    text = ktq::PageSettings(session ? &session->store() : nullptr).dump();
+    return text.c_str();
 }
 
 // Saves the settings given (any subset of the keys above); sensitivity is kept in 0.1..5.
@@ -233,69 +228,6 @@ EMSCRIPTEN_KEEPALIVE void ktq_set_settings(const char* text) {
     if (!session || !text) return;
     if (!ktq::SavePageSettings(session->store(), nlohmann::json::parse(text, nullptr, false)))
         eng::Log::Warning("settings: not a JSON object");
-}
-
-// Test hook: the player bot takes over (on = 1) from the current screen until it has
-// cleared `levels` levels (it stops at the cleared screen), or lets go (on = 0).
-// Answers 0 when this build has no bot.
-EMSCRIPTEN_KEEPALIVE int ktq_bot(int on, int levels) {
-#if KTQ_WEB_BOT
-    if (!on) {
-        bot.reset();
-        if (session) session->world().input.ReleaseAll();
-        return 1;
-    }
-    ktq::BotOptions o;
-    o.levels = levels > 0 ? levels : 1;
-    bot = std::make_unique<ktq::Bot>(o);
-    botOutcome.clear();
-    botNotes.clear();
-    return 1;
-#else
-    (void)on;
-    (void)levels;
-    return 0;
-#endif
-}
-
-// Test hook (browser tests only): sets the player's hit points to `hitPoints`,
-// then lets a hit of `damage` land as an enemy's would (nothing when 0), so a test
-// can bring up what low health brings up. Answers 0 without a live player.
-EMSCRIPTEN_KEEPALIVE int ktq_test_hurt_player(double hitPoints, double damage) {
-    if (!session || !std::isfinite(hitPoints) || !std::isfinite(damage) || damage < 0) return 0;
-    eng::World& w = session->world();
-    w.MakeCurrent();
-    kit::PlayerCharacter* p = w.Service<kit::ShooterWorld>().Player();
-    if (!p || p->IsDead()) return 0;
-    p->hitPoints = float(hitPoints);
-    if (damage > 0) p->ApplyDamage(float(damage));
-    return 1;
-}
-
-// Test hook (figures and browser tests): the enemies alive in the loaded scenes,
-// as JSON: [{"name", "position" [x, y, z] (the feet)}].
-EMSCRIPTEN_KEEPALIVE const char* ktq_test_enemies() {
-    nlohmann::json out = nlohmann::json::array();
-    if (session)
-        for (kit::Damageable* d : session->world().FindObjectsOfType<kit::Damageable>())
-            if (!d->dead && d->gameObject()->GetComponent<kit::EnemyAgent>()) {
-                eng::Vector3 p = d->transform()->position();
-                out.push_back({{"name", d->gameObject()->name}, {"position", {p.x, p.y, p.z}}});
-            }
-    replyText = out.dump();
-    return replyText.c_str();
-}
-
-// The bot's notes so far, one a line (empty without a bot).
-EMSCRIPTEN_KEEPALIVE const char* ktq_bot_notes() {
-    replyText = botNotes;
-#if KTQ_WEB_BOT
-    if (bot) {
-        replyText.clear();
-        for (const std::string& n : bot->notes()) replyText += n + "\n";
-    }
-#endif
-    return replyText.c_str();
 }
 
 }  // extern "C"

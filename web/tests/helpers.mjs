@@ -8,9 +8,22 @@ import { fileURLToPath } from 'node:url';
 export const WEB_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 export const REPO_DIR = path.resolve(WEB_DIR, '..');
 
-// The built page: KTQ_DIST, or build/web/dist of this clone.
+// The built page the tests drive: KTQ_DIST, or build/web/dist-test of this clone
+// (the page with the test build of the module, which has the bot and test hooks).
 export function distDir() {
-  const dir = path.resolve(process.env.KTQ_DIST || path.join(REPO_DIR, 'build', 'web', 'dist'));
+  const dir = path.resolve(process.env.KTQ_DIST || path.join(REPO_DIR, 'build', 'web', 'dist-test'));
+  for (const f of ['index.html', 'ktq.js', 'ktq.wasm']) {
+    if (!fs.existsSync(path.join(dir, f))) {
+      throw new Error(`${path.join(dir, f)} is missing: build the page first (make web)`);
+    }
+  }
+  return dir;
+}
+
+// The product page (the module without test exports): KTQ_PRODUCT_DIST, or
+// build/web/dist of this clone.
+export function productDistDir() {
+  const dir = path.resolve(process.env.KTQ_PRODUCT_DIST || path.join(REPO_DIR, 'build', 'web', 'dist'));
   for (const f of ['index.html', 'ktq.js', 'ktq.wasm']) {
     if (!fs.existsSync(path.join(dir, f))) {
       throw new Error(`${path.join(dir, f)} is missing: build the page first (make web)`);

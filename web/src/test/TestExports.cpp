@@ -1,0 +1,117 @@
+// Exports of the test build of the browser module only (dist-test/ktq.js, built
+// with KTQ_WEB_TEST): the player bot of the tools plays from the current screen,
+// a hit can be landed on the player, the live enemies can be listed, and each
+// frame carries a "bot" section. The product module (dist/ktq.js) has none of
+// them. The page's test hook (window.ktq in app.js) reaches these when present.
+//
+// Every export answering text hands back a buffer of its own, valid until the next
+// call of the same export.
+// Depends on web/src/Module.h, tools/Bot and the shooter kit.
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "kits/shooter/Damageable.h"
+#include "kits/shooter/EnemyAgent.h"
+#include "kits/shooter/PlayerCharacter.h"
+#include "kits/shooter/ShooterWorld.h"
+#include "tools/Bot.h"
+#include "web/src/Module.h"
+
+namespace {
+
+std::unique_ptr<ktq::Bot> bot;
+// "" while the bot plays (or never played), else "done" or "failed: <why>"; the
+// notes of the last bot run.
+std::string botOutcome;
+std::string botNotes;
+
+void StepBot(eng::World& w) {
+    if (!bot || bot->Step(w) == ktq::Bot::State::Playing) return;
+    botOutcome = bot->state() == ktq::Bot::State::Done ? "done" : "failed: " + bot->failure();
+    botNotes.clear();
+    for (const std::string& n : bot->notes()) botNotes += n + "\n";
+    eng::Log::Info("bot: " + botOutcome);
+    bot.reset();
+    w.input.ReleaseAll();
+}
+
+const bool installed = [] {
+    ktqweb::ModuleHooks& hooks = ktqweb::Hooks();
+    hooks.beforeStep = StepBot;
+    hooks.booted = [] {
+        ktqweb::Frame().AddSection({"bot", ktq::SectionSend::WhenChanged, [](ktq::FrameContext&) {
+                                        return nlohmann::json{{"playing", bool(bot)}, {"outcome", botOutcome}};
+                                    }});
+    };
+    return true;
+}();
+
+}  // namespace
+
+extern "C" {
+
+// The player bot takes over (on = 1) from the current screen until it has cleared
+// `levels` levels (it stops at the cleared screen), or lets go (on = 0).
+EMSCRIPTEN_KEEPALIVE int ktq_bot(int on, int levels) {
+    if (!on) {
+        bot.reset();
+        if (ktq::GameSession* s = ktqweb::Session()) s->world().input.ReleaseAll();
+        return 1;
+    }
+    ktq::BotOptions o;
+    o.levels = levels > 0 ? levels : 1;
+    bot = std::make_unique<ktq::Bot>(o);
+    botOutcome.clear();
+    botNotes.clear();
+    return 1;
+}
+
+// The bot's notes so far, one a line (empty without a bot).
+EMSCRIPTEN_KEEPALIVE const char* ktq_bot_notes() {
+    static std::string text;
+    text = botNotes;
+    if (bot) {
+        text.clear();
+        for (const std::string& n : bot->notes()) text += n + "\n";
+    }
+    return text.c_str();
+}
+
+// Sets the player's hit points to `hitPoints`, then lets a hit of `damage` land as
+// an enemy's would (nothing when 0), so a test can bring up what low health brings
+// up. Answers 0 without a live player.
+EMSCRIPTEN_KEEPALIVE int ktq_test_hurt_player(double hitPoints, double damage) {
+    ktq::GameSession* s = ktqweb::Session();
+    if (!s || !std::isfinite(hitPoints) || !std::isfinite(damage) || damage < 0) return 0;
+    eng::World& w = s->world();
+    w.MakeCurrent();
+    kit::PlayerCharacter* p = w.Service<kit::ShooterWorld>().Player();
+    if (!p || p->IsDead()) return 0;
+    p->hitPoints = float(hitPoints);
+    if (damage > 0) p->ApplyDamage(float(damage));
+    return 1;
+}
+
+// The enemies alive in the loaded scenes, as JSON: [{"name", "position" [x, y, z]
+// (the feet)}].
+EMSCRIPTEN_KEEPALIVE const char* ktq_test_enemies() {
+    nlohmann::json out = nlohmann::json::array();
+    if (ktq::GameSession* s = ktqweb::Session())
+        for (kit::Damageable* d : s->world().FindObjectsOfType<kit::Damageable>())
+            if (!d->dead && d->gameObject()->GetComponent<kit::EnemyAgent>()) {
+                eng::Vector3 p = d->transform()->position();
+                out.push_back({{"name", d->gameObject()->name}, {"position", {p.x, p.y, p.z}}});
+            }
+    static std::string text;
+    text = out.dump();
+    return text.c_str();
+}
+
+}  // extern "C"
