@@ -56,7 +56,7 @@ endef
 # (dist-test: bot and test hooks); the product page (dist) is checked too.
 DIST_TEST := $(WEB_DIR)/dist-test
 define browser_tests
-	cd "$(ROOT)/web" && KTQ_DIST="$(DIST_TEST)" KTQ_PRODUCT_DIST="$(DIST)" node --test tests/*.test.mjs
+	cd "$(ROOT)/web" && KTQ_DIST="$(DIST_TEST)" KTQ_PRODUCT_DIST="$(DIST)" KTQ_TOOL="$(NATIVE_DIR)/ktq" node --test tests/*.test.mjs
 endef
 
 .PHONY: all deps native web test unit webtest webfigures play asan bench soak fuzz clean distclean

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/FloatMath.h"
 #include "engine/World.h"
 #include "kits/shooter/AimPoint.h"
 #include "kits/shooter/BodyPart.h"
@@ -34,8 +35,8 @@ eng::Vector2 AimAssistNudge(eng::World& w, float strength) {
         eng::Vector3 d = aim - eye;
         float flat = std::sqrt(d.x * d.x + d.z * d.z);
         if (flat < 0.01f) continue;
-        float yaw = std::atan2(d.x, d.z) * eng::Mathf::Rad2Deg;
-        float pitch = -std::atan2(d.y, flat) * eng::Mathf::Rad2Deg;
+        float yaw = eng::fmath::Atan2(d.x, d.z) * eng::Mathf::Rad2Deg;
+        float pitch = -eng::fmath::Atan2(d.y, flat) * eng::Mathf::Rad2Deg;
         float dy = eng::Mathf::DeltaAngle(look->yaw, yaw), dp = pitch - look->pitch;
         float angle = std::sqrt(dy * dy + dp * dp);
         if (angle < bestAngle) {

@@ -7,8 +7,8 @@
 namespace ktq {
 
 bool CanvasFit::FullScreen(const eng::RectTransform& r) const {
-    bool sized = (r.size.x == kReference.x && r.size.y == kReference.y) ||
-                 (r.size.x == fitted_.x && r.size.y == fitted_.y);
+    bool sized =
+        (r.size.x == kReference.x && r.size.y == kReference.y) || (r.size.x == fitted_.x && r.size.y == fitted_.y);
     return sized && r.anchoredPosition.x == 0 && r.anchoredPosition.y == 0 && r.anchor.x == 0.5f &&
            r.anchor.y == 0.5f && r.pivot.x == 0.5f && r.pivot.y == 0.5f;
 }

@@ -3,6 +3,7 @@
 
 #include "app/RegisterGame.h"
 #include "engine/Log.h"
+#include "kits/android/AndroidBridge.h"
 #include "kits/Platform.h"
 #include "kits/app/AppServices.h"
 
@@ -64,8 +65,16 @@ std::unique_ptr<GameSession> GameSession::Boot(const GameSessionOptions& options
     w.MakeCurrent();
     kit::AttachPlatformServices(w);
 
-    s->saveStore = options.storePath.empty() ? kit::SaveStore::OpenMemory() : kit::SaveStore::OpenFile(options.storePath);
+    s->saveStore =
+        options.storePath.empty() ? kit::SaveStore::OpenMemory() : kit::SaveStore::OpenFile(options.storePath);
     kit::SaveStore::SetCurrent(s->saveStore.get());
+    // The saves of a frame go to disk together once it ends, without the frame waiting.
+    w.AddHook(eng::Phase::EndOfFrame, [store = s->saveStore.get()] { store->EndFrame(); });
+    // A store that only reads (another game runs on it, its place cannot be written)
+    // still shows the progress; the player is told that new progress is not kept.
+    if (std::string why = s->saveStore->NotKeptReason(); !why.empty())
+        if (auto activity = kit::AndroidBridge::Current().CurrentActivity())
+            kit::AndroidToast::MakeText(*activity, "Progress will not be saved: " + why, kit::ToastDuration::Long).Show();
     if (options.prepareStore) options.prepareStore(*s->saveStore);
 
     s->analyticsService = std::make_unique<kit::Analytics>();

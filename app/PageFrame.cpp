@@ -150,9 +150,7 @@ std::string FrameJsonText::Finish() {
     return std::move(text_);
 }
 
-PageFrame::PageFrame() : sections_(StandardFrameSections()) {
-    last_.resize(sections_.size());
-}
+PageFrame::PageFrame() : sections_(StandardFrameSections()) { last_.resize(sections_.size()); }
 
 void PageFrame::SetCanvas(double width, double height) {
     if (width >= 1 && height >= 1 && std::isfinite(width) && std::isfinite(height))

@@ -22,10 +22,14 @@ bool SavePageSettings(kit::SaveStore& s, const nlohmann::json& j) {
     if (!j.is_object()) return false;
     if (auto v = j.find("sensitivity"); v != j.end() && v->is_number()) {
         float f = v->get<float>();
-        if (std::isfinite(f)) s.SaveFloat(KTQ_SaveKeys::LookSensitivity.name, eng::Mathf::Clamp(f, kMinLookSensitivity, kMaxLookSensitivity));
+        if (std::isfinite(f))
+            s.SaveFloat(KTQ_SaveKeys::LookSensitivity.name,
+                        eng::Mathf::Clamp(f, kMinLookSensitivity, kMaxLookSensitivity));
     }
-    if (auto v = j.find("invertY"); v != j.end() && v->is_boolean()) s.SaveBool(KTQ_SaveKeys::InvertY.name, v->get<bool>());
-    if (auto v = j.find("aimAssist"); v != j.end() && v->is_boolean()) s.SaveBool(KTQ_SaveKeys::AimAssist.name, v->get<bool>());
+    if (auto v = j.find("invertY"); v != j.end() && v->is_boolean())
+        s.SaveBool(KTQ_SaveKeys::InvertY.name, v->get<bool>());
+    if (auto v = j.find("aimAssist"); v != j.end() && v->is_boolean())
+        s.SaveBool(KTQ_SaveKeys::AimAssist.name, v->get<bool>());
     return true;
 }
 

@@ -45,16 +45,18 @@ private:
     std::map<std::string, double> times;
 };
 
-// Prints the table as usual and keeps, per benchmark name, its median time (its
-// only time when it has no repetitions), in the benchmark's unit, for ratios that
-// a benchmark's own main prints.
+// Prints the table as usual and keeps, per benchmark name (with "/<args>" when it
+// has arguments), its median time (its only time when it has no repetitions), in
+// the benchmark's unit, for ratios that a benchmark's own main prints.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (!run.error_occurred && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians[run.run_name.function_name +
+                        (run.run_name.args.empty() ? std::string() : "/" + run.run_name.args)] =
+                    run.GetAdjustedRealTime();
     }
     // The median of `name`, or 0 when it did not run.
     double Median(const std::string& name) const {

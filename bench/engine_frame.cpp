@@ -1,8 +1,9 @@
 // Per-frame cost of the engine: dispatch of 10,000 components and 10,000 waiting
-// routines, each against a plain baseline (a vector of function pointers; a
-// sorted timer list), plus heap allocations per frame in steady state.
+// routines, each against a plain baseline (a vector of function pointers; a binary
+// heap of timers, and a timer wheel), plus heap allocations per frame in steady state.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <queue>
@@ -72,15 +73,46 @@ void Routines_Baseline(benchmark::State& state) {
     std::priority_queue<Timer, std::vector<Timer>, std::greater<Timer>> heap;
     for (int i = 0; i < kCount; ++i) heap.push({period[size_t(i)], i});
     double now = 0;
+    long fires = 0;
     for (auto _ : state) {
         now += kFrame;
         while (!heap.empty() && heap.top().at <= now) {
             Timer t = heap.top();
             heap.pop();
             Bump(t.id);
+            ++fires;
             heap.push({now + period[size_t(t.id)], t.id});
         }
     }
+    state.counters["fires/frame"] = double(fires) / double(state.iterations());
+}
+
+// Second baseline: a timer wheel with one slot per frame (128 slots, more than the
+// longest period, so no timer goes round), as schedulers of many short timers use.
+void RoutinesWheel_Baseline(benchmark::State& state) {
+    constexpr int kSlots = 128;
+    std::vector<double> period(kCount);
+    eng::Rng rng(7);
+    for (auto& p : period) p = rng.Range(0.05f, 1.0f);
+    std::vector<std::vector<int>> wheel(kSlots);
+    std::vector<int> due;
+    // The first frame whose time reaches `at` (as the heap's `at <= now`).
+    auto slotOf = [](double at) { return int64_t(std::ceil(at / kFrame - 1e-9)); };
+    for (int i = 0; i < kCount; ++i) wheel[size_t(slotOf(period[size_t(i)]) % kSlots)].push_back(i);
+    int64_t frame = 0;
+    long fires = 0;
+    for (auto _ : state) {
+        ++frame;
+        double now = double(frame) * kFrame;
+        due.clear();
+        due.swap(wheel[size_t(frame % kSlots)]);
+        fires += long(due.size());
+        for (int id : due) {
+            Bump(id);
+            wheel[size_t(slotOf(now + period[size_t(id)]) % kSlots)].push_back(id);
+        }
+    }
+    state.counters["fires/frame"] = double(fires) / double(state.iterations());
 }
 
 struct Waiter : eng::Component {
@@ -117,6 +149,7 @@ void Frame_Empty(benchmark::State& state) {
 const bool goals = [] {
     benchratio::Goals()["Dispatch"] = 3.0;
     benchratio::Goals()["Routines"] = 5.0;
+    benchratio::Goals()["RoutinesWheel"] = 5.0;
     return true;
 }();
 }  // namespace
@@ -125,6 +158,8 @@ BENCHMARK(Dispatch_Baseline)->Name("Dispatch/baseline");
 BENCHMARK(Dispatch_Components)->Name("Dispatch/components");
 BENCHMARK(Routines_Baseline)->Name("Routines/baseline");
 BENCHMARK(Routines_Subject)->Name("Routines/routines");
+BENCHMARK(RoutinesWheel_Baseline)->Name("RoutinesWheel/baseline");
+BENCHMARK(Routines_Subject)->Name("RoutinesWheel/routines");
 BENCHMARK(Frame_Empty)->Name("Frame/empty");
 
 BENCH_RATIO_MAIN()

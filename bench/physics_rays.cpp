@@ -1,10 +1,14 @@
 // Cost of a frame of agent sight rays through the physics service (cached shapes
 // and bounding-volume tree) against a brute-force loop over every collider in the
 // same run: 200 agents cast 3 rays each among 200 static boxes (the agents' own
-// capsules are colliders too). Depends on engine/physics and Google Benchmark.
-// Goal: well under 2 ms per frame; the ratio shows what the broad phase saves.
+// capsules are colliders too). Goal: well under 2 ms per frame; the ratio shows what
+// the broad phase saves. And the moving-scene ratio: rays with one mover stepping
+// before each of them against the same rays in a still scene, at 100 and at 1000
+// colliders (goal: at most 1.3x: a move costs the next query the mover, not the world).
+// Depends on engine/physics and Google Benchmark.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -164,6 +168,59 @@ void PhysicsWalking(benchmark::State& state) {
     state.counters["rays/frame"] = kAgents * kRaysPerAgent;
 }
 
+// `colliders` static boxes in a 100 m square and one mover (a capsule on a child of
+// a turning root, as an agent's body is); 256 rays from fixed eyes.
+struct MoverScene {
+    eng::World world;
+    eng::Transform* mover = nullptr;
+    std::vector<eng::Vector3> eyes, dirs;
+    eng::Quaternion turns[2] = {eng::Quaternion::Euler(0, 10, 0), eng::Quaternion::Euler(0, 20, 0)};
+    explicit MoverScene(int colliders) {
+        eng::Log::SetEcho(false);
+        world.MakeCurrent();
+        eng::Random::InitState(5);
+        float side = 100;
+        for (int i = 0; i < colliders; ++i) {
+            eng::GameObject* go = world.CreateObject("box");
+            go->transform()->SetPosition({eng::Random::Range(-side / 2, side / 2), 1,
+                                          eng::Random::Range(-side / 2, side / 2)});
+            go->AddComponent<eng::BoxCollider>()->size = {1, 2, 1};
+        }
+        eng::GameObject* root = world.CreateObject("agent");
+        eng::GameObject* body = world.CreateObject("body", root->transform());
+        body->AddComponent<eng::CapsuleCollider>()->center = {0, 1, 0};
+        mover = root->transform();
+        for (int i = 0; i < 256; ++i) {
+            eyes.push_back({eng::Random::Range(-side / 2, side / 2), 1.6f, eng::Random::Range(-side / 2, side / 2)});
+            float a = eng::Random::Range(0.0f, 6.2831f);
+            dirs.push_back({std::cos(a), 0, std::sin(a)});
+        }
+        world.Step(0.02);
+    }
+};
+
+void RaysAmong(benchmark::State& state, bool moving) {
+    MoverScene scene(int(state.range(0)));
+    int hits = 0, step = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < scene.eyes.size(); ++i) {
+            if (moving) {
+                // Turns, then steps, back and forth: the scene stays the same.
+                ++step;
+                scene.mover->SetRotation(scene.turns[step % 2]);
+                scene.mover->SetPosition({(step % 2) ? 0.05f : -0.05f, 0, 0});
+            }
+            eng::RaycastHit hit;
+            hits += eng::Physics::Raycast(scene.eyes[i], scene.dirs[i], hit, kSight);
+        }
+        benchmark::DoNotOptimize(hits);
+    }
+}
+void RaysStill(benchmark::State& state) { RaysAmong(state, false); }
+void RaysMover(benchmark::State& state) { RaysAmong(state, true); }
+BENCHMARK(RaysStill)->Name("Rays/still")->Arg(100)->Arg(1000)->Repetitions(3);
+BENCHMARK(RaysMover)->Name("Rays/one_mover")->Arg(100)->Arg(1000)->Repetitions(3);
+
 BENCHMARK(BruteForce)->Name("BruteForce/600_rays")->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(PhysicsStill)->Name("Physics/600_rays_still")->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(PhysicsMoving)->Name("Physics/600_rays_agents_moving")->Unit(benchmark::kMillisecond)->Repetitions(3);
@@ -183,6 +240,14 @@ int main(int argc, char** argv) {
         if (base != reporter.medians.end() && ours != reporter.medians.end() && base->second > 0)
             std::printf("%s: %.3f ms per frame, ratio to brute force (%.3f ms) %.3f (goal: well under 2 ms)\n", name,
                         ours->second, base->second, ours->second / base->second);
+    }
+    for (const char* n : {"100", "1000"}) {
+        double still = reporter.Median(std::string("Rays/still/") + n);
+        double mover = reporter.Median(std::string("Rays/one_mover/") + n);
+        if (still > 0 && mover > 0)
+            std::printf("moving-scene ratio at %s colliders (256 rays, one mover stepping before each / still): "
+                        "%.2fx (goal: at most 1.3x) %s\n",
+                        n, mover / still, mover / still <= 1.3 ? "ok" : "MISSED");
     }
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,9 @@
-// Cost of a durable save through the save store against SQLite used directly (the
-// same table, pragmas and upsert, one committed transaction per insert) in the same run.
-// Depends on kits/save (SQLite backend), SQLite and Google Benchmark. Goal: ratio <= 1.5.
+// What saving costs the game. A frame of a shipped level that saves (a level clear:
+// coins, unlock and a star, read and written) against the same frame without saves,
+// both on a store file (goal: at most 5x). And the throughput of 1000 durable saves
+// through the store against SQLite used directly (the same table, pragmas and upsert,
+// one committed transaction per insert; goal: ratio <= 1.5), with rates from wall time.
+// Depends on app/GameSession (the shipped assets), kits/save, SQLite and Google Benchmark.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -12,7 +15,9 @@
 #include <vector>
 
 #include "bench/BenchRatio.h"
+#include "app/GameSession.h"
 #include "engine/Log.h"
+#include "tools/Commands.h"
 #include "kits/save/SaveStore.h"
 #include "kits/save/native/SqliteSaveBackend.h"
 
@@ -40,6 +45,59 @@ std::vector<std::string> Keys() {
     for (int i = 0; i < kSaves; ++i) keys.push_back("LEVEL" + std::to_string(i) + "_SCORE");
     return keys;
 }
+
+// One session on a store file for both frame benchmarks, booted on first use and
+// ended by main (before the game's statics go); its level scene (build index 1) is
+// reloaded by each benchmark so that both time the same frames.
+std::unique_ptr<TempDir> sessionDir;
+std::unique_ptr<ktq::GameSession> session;
+std::string sessionError;
+
+ktq::GameSession* LevelSession(benchmark::State& state) {
+    if (!session && sessionError.empty()) {
+        eng::Log::SetEcho(false);
+        sessionDir = std::make_unique<TempDir>();
+        ktq::GameSessionOptions o;
+        o.assets = std::make_shared<eng::DiskSource>(ktq::DefaultAssetsDir());
+        o.storePath = (sessionDir->path / "progress.db").string();
+        session = ktq::GameSession::Boot(o, sessionError);
+        if (!session && sessionError.empty()) sessionError = "unknown";
+    }
+    if (!session) {
+        state.SkipWithError(("the game could not start: " + sessionError).c_str());
+        return nullptr;
+    }
+    if (!session->world().scenes.LoadSceneNow(1)) {
+        state.SkipWithError("the first level scene could not be loaded");
+        return nullptr;
+    }
+    session->headless().RunSeconds(1.0);
+    session->store().Flush();
+    return session.get();
+}
+
+void LevelFrame_baseline(benchmark::State& state) {
+    ktq::GameSession* s = LevelSession(state);
+    if (!s) return;
+    for (auto _ : state) s->Frame();
+}
+
+// The saves of a level clear (as the level flow makes them) in every frame.
+void LevelFrame_saving(benchmark::State& state) {
+    ktq::GameSession* s = LevelSession(state);
+    if (!s) return;
+    kit::SaveStore& store = s->store();
+    for (auto _ : state) {
+        store.SaveInt("COINS", store.LoadInt("COINS", 300) + 150);
+        store.SaveInt("LAST_UNLOCK_LEVEL", store.LoadInt("LAST_UNLOCK_LEVEL", 0) + 1);
+        if (!store.LoadBool("LEVEL0_FIRST", false)) store.SaveBool("LEVEL0_FIRST", true);
+        s->Frame();
+    }
+    if (store.FailedWrites() > 0) state.SkipWithError("saves failed");
+}
+
+BENCHMARK(LevelFrame_baseline)->Name("LevelFrame/baseline")->UseRealTime()->Repetitions(3);
+BENCHMARK(LevelFrame_saving)->Name("LevelFrame/saving")->UseRealTime()->Repetitions(3);
 
 void SqliteBaseline(benchmark::State& state) {
     TempDir dir;
@@ -80,8 +138,11 @@ void SaveStoreSaveInt(benchmark::State& state) {
     auto store = kit::SaveStore::OpenFile((dir.path / "progress.db").string());
     const auto keys = Keys();
     int32_t n = 0;
-    for (auto _ : state)
+    // Durable within the iteration: the writer has committed every save.
+    for (auto _ : state) {
         for (const std::string& key : keys) store->SaveInt(key, n++);
+        store->Flush();
+    }
     if (store->FailedWrites() > 0) state.SkipWithError("saves failed");
     state.counters["saves"] = benchmark::Counter(double(state.iterations()) * kSaves, benchmark::Counter::kIsRate);
 }
@@ -92,12 +153,14 @@ BENCHMARK(SqliteBaseline)
     ->Name("SqliteBaseline/1000_saves")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
-    ->Repetitions(3);
+    ->Repetitions(3)
+    ->UseRealTime();
 BENCHMARK(SaveStoreSaveInt)
     ->Name("SaveStore/1000_saves")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
-    ->Repetitions(3);
+    ->Repetitions(3)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -106,11 +169,20 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchratio::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto base = reporter.medians.find("SqliteBaseline/1000_saves");
-    auto ours = reporter.medians.find("SaveStore/1000_saves");
-    if (base != reporter.medians.end() && ours != reporter.medians.end() && base->second > 0)
-        std::printf("ratio SaveStore / SQLite (median of 1000 int saves): %.2f (goal <= 1.50)\n",
-                    ours->second / base->second);
+    session.reset();
+    sessionDir.reset();
+    std::printf("\nFigures of this run (medians, wall time):\n");
+    double plain = reporter.Median("LevelFrame/baseline"), saving = reporter.Median("LevelFrame/saving");
+    if (plain > 0 && saving > 0)
+        std::printf("  level frame that saves / one that does not: %.2fx (%.2f us / %.2f us; goal: at most 5x) %s\n",
+                    saving / plain, saving / 1000, plain / 1000, saving / plain <= 5 ? "ok" : "MISSED");
+    double base = reporter.Median("SqliteBaseline/1000_saves"), ours = reporter.Median("SaveStore/1000_saves");
+    if (base > 0 && ours > 0) {
+        // Medians are in milliseconds per 1000 saves.
+        std::printf("  durable saves: store %.1fk/s, SQLite directly %.1fk/s\n", 1000 / ours, 1000 / base);
+        std::printf("  ratio SaveStore / SQLite (1000 int saves): %.2fx (goal: at most 1.5x) %s\n", ours / base,
+                    ours / base <= 1.5 ? "ok" : "MISSED");
+    }
     benchmark::Shutdown();
     return 0;
 }

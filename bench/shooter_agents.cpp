@@ -37,7 +37,8 @@ struct Scene {
 
 // A 240 x 240 field with the player in the middle, 20 square routes on a grid and 200
 // enemies spread over them; about a tenth of them start within sight of the player.
-std::unique_ptr<Scene> Build(bool agentsOn) {
+// `spread` 2 makes a field twice as wide with four times the routes: the same density.
+std::unique_ptr<Scene> Build(bool agentsOn, int agents = kAgents, int spread = 1) {
     eng::Log::SetEcho(false);
     auto s = std::make_unique<Scene>();
     eng::World& w = s->world;
@@ -46,7 +47,7 @@ std::unique_ptr<Scene> Build(bool agentsOn) {
     w.BeginBatch();
     auto* ground = w.CreateObject("Ground");
     ground->transform()->SetPosition({0, -0.5f, 0});
-    ground->AddComponent<eng::BoxCollider>()->size = {300, 1, 300};
+    ground->AddComponent<eng::BoxCollider>()->size = {300.0f * float(spread), 1, 300.0f * float(spread)};
     auto* player = w.CreateObject("Player");
     player->layer = kit::kPlayerLayer;
     auto* pcc = player->AddComponent<eng::CharacterController>();
@@ -55,15 +56,16 @@ std::unique_ptr<Scene> Build(bool agentsOn) {
     auto* pc = player->AddComponent<kit::PlayerCharacter>();
     pc->hitPoints = pc->maximumHitPoints = 1e9f;
     std::vector<kit::WaypointGroup*> routes;
-    for (int r = 0; r < kRoutes; ++r) {
+    const int routeCount = kRoutes * spread * spread, perRow = 5 * spread;
+    for (int r = 0; r < routeCount; ++r) {
         auto* go = w.CreateObject("Route" + std::to_string(r));
         auto* g = go->AddComponent<kit::WaypointGroup>();
-        float cx = -100 + 50.0f * float(r % 5), cz = -75 + 50.0f * float(r / 5);
+        float cx = -100.0f * float(spread) + 50.0f * float(r % perRow), cz = -75.0f * float(spread) + 50.0f * float(r / perRow);
         g->positions = {{cx - 10, 0, cz - 10}, {cx + 10, 0, cz - 10}, {cx + 10, 0, cz + 10}, {cx - 10, 0, cz + 10}};
         routes.push_back(g);
     }
-    for (int i = 0; i < kAgents; ++i) {
-        kit::WaypointGroup* route = routes[size_t(i % kRoutes)];
+    for (int i = 0; i < agents; ++i) {
+        kit::WaypointGroup* route = routes[size_t(i % routeCount)];
         eng::Vector3 at = route->positions[size_t(i % 4)] + eng::Vector3(eng::Random::Range(-3.0f, 3.0f), 0,
                                                                          eng::Random::Range(-3.0f, 3.0f));
         auto* e = w.CreateObject("Enemy" + std::to_string(i));
@@ -94,8 +96,8 @@ std::unique_ptr<Scene> Build(bool agentsOn) {
     return s;
 }
 
-void Run(benchmark::State& state, bool agentsOn) {
-    auto scene = Build(agentsOn);
+void Run(benchmark::State& state, bool agentsOn, int agents = kAgents, int spread = 1) {
+    auto scene = Build(agentsOn, agents, spread);
     eng::World& w = scene->world;
     w.MakeCurrent();
     int rays0 = 0;
@@ -116,9 +118,16 @@ void Run(benchmark::State& state, bool agentsOn) {
 
 void ShooterAgents_Baseline(benchmark::State& state) { Run(state, false); }
 void ShooterAgents_200(benchmark::State& state) { Run(state, true); }
+void ShooterAgents_800(benchmark::State& state) { Run(state, true, 4 * kAgents, 2); }
+void ShooterAgents_800Crowded(benchmark::State& state) { Run(state, true, 4 * kAgents); }
 
 BENCHMARK(ShooterAgents_Baseline)->Name("ShooterAgents/baseline")->Unit(benchmark::kMicrosecond);
 BENCHMARK(ShooterAgents_200)->Name("ShooterAgents/agents200")->Unit(benchmark::kMicrosecond);
+// Four times the agents at the same density (four times the field and routes): the
+// frame should grow about linearly. And on the same routes (four times as crowded),
+// where agents that meet more often cost more for a reason of their own.
+BENCHMARK(ShooterAgents_800)->Name("ShooterAgents/agents800")->Unit(benchmark::kMicrosecond);
+BENCHMARK(ShooterAgents_800Crowded)->Name("ShooterAgents/agents800crowded")->Unit(benchmark::kMicrosecond);
 
 // Prints the table, then the agents' frame as a ratio to the bare frame and what the
 // agents add in milliseconds, against the 2 ms goal.
@@ -139,6 +148,16 @@ public:
                     ours->second / base->second, ours->second * 1e3, base->second * 1e3);
         std::printf("200 agents add %.3f ms a frame (goal: below %.1f ms) %s\n", addedMs, kGoalMs,
                     addedMs < kGoalMs ? "ok" : "MISSED");
+        auto big = seconds.find("ShooterAgents/agents800");
+        if (big != seconds.end() && ours->second > 0)
+            std::printf("800 agents / 200 agents per frame: %.2fx (%.3f ms vs %.3f ms; goal: at most 5x, linear is "
+                        "4x) %s\n",
+                        big->second / ours->second, big->second * 1e3, ours->second * 1e3,
+                        big->second / ours->second <= 5 ? "ok" : "MISSED");
+        auto crowded = seconds.find("ShooterAgents/agents800crowded");
+        if (crowded != seconds.end() && ours->second > 0)
+            std::printf("800 agents on the routes of 200 (four times as crowded) / 200 agents: %.2fx\n",
+                        crowded->second / ours->second);
     }
 
 private:

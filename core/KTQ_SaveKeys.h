@@ -48,40 +48,49 @@ constexpr int32_t (*kZero)() = [] { return int32_t(0); };
 
 // Coin balance. Seeded with InitialCoins where absent when the main menu or the
 // weapon shop is created.
-inline constexpr KTQ_SaveKey Coins{"COINS", nullptr, T::Int, [] { return int32_t(KTQ_Constants::InitialCoins); },
-                                   false, 0,
+inline constexpr KTQ_SaveKey Coins{"COINS",
+                                   nullptr,
+                                   T::Int,
+                                   [] { return int32_t(KTQ_Constants::InitialCoins); },
+                                   false,
+                                   0,
                                    "KTQ_MenuManager (seeding, AddCoins), KTQ_Selectable_Info (seeding, purchase), "
                                    "KTQ_LevelInfoSaverAndLoader::SaveBonusAmmount"};
 // Index of the highest unlocked level: a level is playable when its index is at most this.
 inline constexpr KTQ_SaveKey LastUnlockLevel{
-    "LAST_UNLOCK_LEVEL", nullptr, T::Int, [] { return int32_t(KTQ_Constants::InitiallyUnlockedLevel); }, false, 0,
+    "LAST_UNLOCK_LEVEL",
+    nullptr,
+    T::Int,
+    [] { return int32_t(KTQ_Constants::InitiallyUnlockedLevel); },
+    false,
+    0,
     "KTQ_LevelInfoSaverAndLoader::SaveLevelUnlockStatusAndSaveAnalytics (+1 on clearing the last unlocked level)"};
 // The three stars of level n (0-based): cleared, head shots taken, within the time limit.
-inline constexpr KTQ_SaveKey FirstStar{"LEVEL", "_FIRST", T::Bool, kZero, false, 0,
-                                       "KTQ_LevelInfoSaverAndLoader::FirstStarSecured (true, once)"};
-inline constexpr KTQ_SaveKey SecondStar{"LEVEL", "_SECOND", T::Bool, kZero, false, 0,
-                                        "KTQ_LevelInfoSaverAndLoader::SecondStarSecured (true, once)"};
-inline constexpr KTQ_SaveKey ThirdStar{"LEVEL", "_THIRD", T::Bool, kZero, false, 0,
-                                       "KTQ_LevelInfoSaverAndLoader::ThirdStarSecured (true, once)"};
+inline constexpr KTQ_SaveKey FirstStar{
+    "LEVEL", "_FIRST", T::Bool, kZero, false, 0, "KTQ_LevelInfoSaverAndLoader::FirstStarSecured (true, once)"};
+inline constexpr KTQ_SaveKey SecondStar{
+    "LEVEL", "_SECOND", T::Bool, kZero, false, 0, "KTQ_LevelInfoSaverAndLoader::SecondStarSecured (true, once)"};
+inline constexpr KTQ_SaveKey ThirdStar{
+    "LEVEL", "_THIRD", T::Bool, kZero, false, 0, "KTQ_LevelInfoSaverAndLoader::ThirdStarSecured (true, once)"};
 // Automatic firing switched on.
-inline constexpr KTQ_SaveKey AutoShoot{"AUTOSHOOT", nullptr, T::Bool, kZero, true, 0,
-                                       "KTQ_GUI_Manager (ChangeAutoShootUIAtStart, AutoShootValueChange)"};
+inline constexpr KTQ_SaveKey AutoShoot{
+    "AUTOSHOOT", nullptr, T::Bool, kZero, true, 0, "KTQ_GUI_Manager (ChangeAutoShootUIAtStart, AutoShootValueChange)"};
 // Shop weapon n is locked (true) or owned (false); seeded where absent when the shop is created.
-inline constexpr KTQ_SaveKey ObjectLock{"OBJECT_LOCK", "", T::Bool, kZero, false, 0,
-                                        "KTQ_Selectable_Info (seeding, purchase)"};
+inline constexpr KTQ_SaveKey ObjectLock{
+    "OBJECT_LOCK", "", T::Bool, kZero, false, 0, "KTQ_Selectable_Info (seeding, purchase)"};
 // Shop index of the weapon last taken into a level.
-inline constexpr KTQ_SaveKey SelectedObject{"SELECTED_OBJECT", nullptr, T::Int, kZero, false, 0,
-                                            "KTQ_Selectable_Info::UseObject"};
+inline constexpr KTQ_SaveKey SelectedObject{
+    "SELECTED_OBJECT", nullptr, T::Int, kZero, false, 0, "KTQ_Selectable_Info::UseObject"};
 // Sound on; seeded true where absent when the sound toggle is created.
 inline constexpr KTQ_SaveKey Sound{"SOUND", nullptr, T::Bool, kZero, false, 0, "KTQ_SoundToggle (seeding, toggle)"};
 // Position of the next promoted game in the cross-promotion list.
 inline constexpr KTQ_SaveKey PromoAd{"PROMOAD", nullptr, T::Int, kZero, false, 0, "KTQ_CrossPromoUI (each show)"};
 // Total of collected stars shown on the mission-levels page.
-inline constexpr KTQ_SaveKey CollectedStars{"COLLECTED_STARS", nullptr, T::Int, kZero, false, 0,
+inline constexpr KTQ_SaveKey CollectedStars{"COLLECTED_STARS",           nullptr, T::Int, kZero, false, 0,
                                             "nothing: it always reads 0"};
 // The browser page's own settings.
-inline constexpr KTQ_SaveKey LookSensitivity{"WEB_LOOK_SENSITIVITY", nullptr, T::Float, kZero, false, 1.0f,
-                                             "app/PageSettings (kept in 0.1..5)"};
+inline constexpr KTQ_SaveKey LookSensitivity{
+    "WEB_LOOK_SENSITIVITY", nullptr, T::Float, kZero, false, 1.0f, "app/PageSettings (kept in 0.1..5)"};
 inline constexpr KTQ_SaveKey InvertY{"WEB_INVERT_Y", nullptr, T::Bool, kZero, false, 0, "app/PageSettings"};
 inline constexpr KTQ_SaveKey AimAssist{"WEB_AIM_ASSIST", nullptr, T::Bool, kZero, true, 0, "app/PageSettings"};
 
@@ -91,9 +100,8 @@ inline constexpr KTQ_SaveKey AimAssist{"WEB_AIM_ASSIST", nullptr, T::Bool, kZero
 // (+1 for the scene left).
 
 // Every key above, for checks over the whole table.
-inline constexpr const KTQ_SaveKey* kAll[] = {&Coins,     &LastUnlockLevel, &FirstStar,      &SecondStar,
-                                              &ThirdStar, &AutoShoot,       &ObjectLock,     &SelectedObject,
-                                              &Sound,     &PromoAd,         &CollectedStars, &LookSensitivity,
-                                              &InvertY,   &AimAssist};
+inline constexpr const KTQ_SaveKey* kAll[] = {
+    &Coins,          &LastUnlockLevel, &FirstStar, &SecondStar,     &ThirdStar,       &AutoShoot, &ObjectLock,
+    &SelectedObject, &Sound,           &PromoAd,   &CollectedStars, &LookSensitivity, &InvertY,   &AimAssist};
 
 }  // namespace KTQ_SaveKeys

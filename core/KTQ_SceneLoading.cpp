@@ -14,12 +14,24 @@ std::string KTQ_LoadingProgressText(float progress) {
     return "Loading progress: " + std::to_string(percent) + "%";
 }
 
-std::string KTQ_TimeString(double seconds) {
+namespace {
+// The minutes and seconds that the time string shows.
+void ShownMinutesAndSeconds(double seconds, long long& m, long long& s) {
     if (!(seconds > 0)) seconds = 0;  // negative or NaN
-    double minutes = std::floor(seconds / 60.0);
-    double rest = std::fmod(seconds, 60.0);
-    long long m = (long long)minutes;
-    long long s = std::llround(rest);  // halves away from zero
+    m = (long long)std::floor(seconds / 60.0);
+    s = std::llround(std::fmod(seconds, 60.0));  // halves away from zero
+}
+}  // namespace
+
+long long KTQ_TimeStringKey(double seconds) {
+    long long m, s;
+    ShownMinutesAndSeconds(seconds, m, s);
+    return m * 61 + s;  // s runs 0..60
+}
+
+std::string KTQ_TimeString(double seconds) {
+    long long m, s;
+    ShownMinutesAndSeconds(seconds, m, s);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld", m, s);
     return buf;

@@ -47,3 +47,6 @@ std::string KTQ_LoadingProgressText(float progress);
 // with at least two digits. A negative time (the last timer step overshoots) shows as
 // 00:00.
 std::string KTQ_TimeString(double seconds);
+// Equal for two times exactly when their time strings are equal; cheap, so that a
+// label can be formatted again only when what it shows changes.
+long long KTQ_TimeStringKey(double seconds);

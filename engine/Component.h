@@ -72,6 +72,8 @@ public:
     void SetEnabled(bool on);
     bool IsActiveAndEnabled() const;
     bool Started() const { return started; }
+    // True once the component is being destroyed (GetComponent and friends skip it).
+    bool Destroying() const { return destroying; }
     const ComponentType& Type() const { return *type; }
 
     template <class T>

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/FloatMath.h"
+
 namespace eng {
 
 // ---------------------------------------------------------------- Mathf
@@ -106,7 +108,7 @@ float Vector2::Angle(Vector2 from, Vector2 to) { return Mathf::Abs(SignedAngle(f
 float Vector2::SignedAngle(Vector2 from, Vector2 to) {
     if (from.SqrMagnitude() == 0.0f || to.SqrMagnitude() == 0.0f) return 0.0f;
     // atan2 keeps small angles accurate where acos of a dot product would not.
-    return std::atan2(Cross(from, to), Dot(from, to)) * Mathf::Rad2Deg;
+    return fmath::Atan2(Cross(from, to), Dot(from, to)) * Mathf::Rad2Deg;
 }
 
 Vector2 Vector2::Reflect(Vector2 direction, Vector2 normal) {
@@ -128,7 +130,7 @@ Vector3 Vector3::ClampMagnitude(const Vector3& v, float maxLength) {
 
 float Vector3::Angle(const Vector3& from, const Vector3& to) {
     if (from.SqrMagnitude() == 0.0f || to.SqrMagnitude() == 0.0f) return 0.0f;
-    return std::atan2(Cross(from, to).Magnitude(), Dot(from, to)) * Mathf::Rad2Deg;
+    return fmath::Atan2(Cross(from, to).Magnitude(), Dot(from, to)) * Mathf::Rad2Deg;
 }
 
 float Vector3::SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
@@ -172,9 +174,9 @@ Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vecto
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
     float hx = x * Mathf::Deg2Rad * 0.5f, hy = y * Mathf::Deg2Rad * 0.5f, hz = z * Mathf::Deg2Rad * 0.5f;
-    float sx = std::sin(hx), cx = std::cos(hx);
-    float sy = std::sin(hy), cy = std::cos(hy);
-    float sz = std::sin(hz), cz = std::cos(hz);
+    float sx = fmath::Sin(hx), cx = fmath::Cos(hx);
+    float sy = fmath::Sin(hy), cy = fmath::Cos(hy);
+    float sz = fmath::Sin(hz), cz = fmath::Cos(hz);
     // Expanded product qY * qX * qZ.
     return {sx * cy * cz + cx * sy * sz, cx * sy * cz - sx * cy * sz, cx * cy * sz - sx * sy * cz,
             cx * cy * cz + sx * sy * sz};
@@ -201,15 +203,15 @@ Vector3 Quaternion::EulerAngles() const {
     double r20 = s * (qx * qz - qw * qy), r22 = 1.0 - s * (qx * qx + qy * qy);
     // r12 = -sin(x); r02 = sin(y) cos(x); r22 = cos(y) cos(x); r10 = cos(x) sin(z); r11 = cos(x) cos(z).
     double cosX = std::sqrt(r02 * r02 + r22 * r22);
-    double ex = std::atan2(-r12, cosX);
+    double ex = fmath::Atan2(-r12, cosX);
     double ey, ez;
     if (cosX > 1e-6) {
-        ey = std::atan2(r02, r22);
-        ez = std::atan2(r10, r11);
+        ey = fmath::Atan2(r02, r22);
+        ez = fmath::Atan2(r10, r11);
     } else {
         // Looking straight up or down: y and z turn about the same axis; put it all in y.
         ez = 0.0;
-        ey = std::atan2(-r20, r00);
+        ey = fmath::Atan2(-r20, r00);
     }
     constexpr double k = 180.0 / 3.14159265358979323846;
     return {WrapDegrees(ex * k), WrapDegrees(ey * k), WrapDegrees(ez * k)};
@@ -219,8 +221,8 @@ Quaternion Quaternion::AngleAxis(float degrees, const Vector3& axis) {
     float len = axis.Magnitude();
     if (len < 1e-12f) return Identity();
     float h = degrees * Mathf::Deg2Rad * 0.5f;
-    float s = std::sin(h) / len;
-    return {axis.x * s, axis.y * s, axis.z * s, std::cos(h)};
+    float s = fmath::Sin(h) / len;
+    return {axis.x * s, axis.y * s, axis.z * s, fmath::Cos(h)};
 }
 
 void Quaternion::ToAngleAxis(float& degrees, Vector3& axis) const {
@@ -232,7 +234,7 @@ void Quaternion::ToAngleAxis(float& degrees, Vector3& axis) const {
         axis = Vector3::Right();
         return;
     }
-    degrees = 2.0f * std::atan2(s, q.w) * Mathf::Rad2Deg;
+    degrees = 2.0f * fmath::Atan2(s, q.w) * Mathf::Rad2Deg;
     axis = {q.x / s, q.y / s, q.z / s};
 }
 
@@ -305,7 +307,7 @@ float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
     // Angle of the relative rotation a^-1 b, via atan2 (accurate for small angles as well).
     Quaternion r = Inverse(a) * b;
     float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
-    return 2.0f * std::atan2(s, std::fabs(r.w)) * Mathf::Rad2Deg;
+    return 2.0f * fmath::Atan2(s, std::fabs(r.w)) * Mathf::Rad2Deg;
 }
 
 Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b0, float t) {
@@ -321,10 +323,10 @@ Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b0,
         wa = 1.0f - t;
         wb = t;
     } else {
-        float theta = std::acos(Mathf::Min(d, 1.0f));
-        float st = std::sin(theta);
-        wa = std::sin((1.0f - t) * theta) / st;
-        wb = std::sin(t * theta) / st;
+        float theta = fmath::Acos(Mathf::Min(d, 1.0f));
+        float st = fmath::Sin(theta);
+        wa = fmath::Sin((1.0f - t) * theta) / st;
+        wb = fmath::Sin(t * theta) / st;
     }
     return Quaternion(wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w).Normalized();
 }

@@ -7,6 +7,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "engine/FloatMath.h"
+
 namespace eng {
 
 namespace Mathf {
@@ -67,8 +69,8 @@ inline float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v
 inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 inline float Sqrt(float v) { return std::sqrt(v); }
 inline float Pow(float v, float p) { return std::pow(v, p); }
-inline float Sin(float v) { return std::sin(v); }
-inline float Cos(float v) { return std::cos(v); }
+inline float Sin(float v) { return fmath::Sin(v); }
+inline float Cos(float v) { return fmath::Cos(v); }
 inline float Floor(float v) { return std::floor(v); }
 inline float Ceil(float v) { return std::ceil(v); }
 

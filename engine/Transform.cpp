@@ -8,20 +8,56 @@
 
 namespace eng {
 
+// The kept values are composed exactly as they would be on each call, so that
+// keeping them changes no result.
 Vector3 Transform::position() const {
-    return parentT ? parentT->TransformPoint(lpos) : lpos;
+    if (!parentT) return lpos;
+    if (!(cached.valid & kPos)) {
+        cached.pos = parentT->TransformPoint(lpos);
+        cached.valid |= kPos;
+    }
+    return cached.pos;
 }
 
 Quaternion Transform::rotation() const {
-    return parentT ? (parentT->rotation() * lrot).Normalized() : lrot;
+    if (!parentT) return lrot;
+    if (!(cached.valid & kRot)) {
+        cached.rot = (parentT->rotation() * lrot).Normalized();
+        cached.valid |= kRot;
+    }
+    return cached.rot;
 }
 
 Vector3 Transform::lossyScale() const {
-    return parentT ? Vector3::Scale(parentT->lossyScale(), lscale) : lscale;
+    if (!parentT) return lscale;
+    if (!(cached.valid & kScale)) {
+        cached.scale = Vector3::Scale(parentT->lossyScale(), lscale);
+        cached.valid |= kScale;
+    }
+    return cached.scale;
+}
+
+void Transform::InvalidateWorld() {
+    cached.valid = 0;
+    for (Transform* c : children) c->InvalidateBelow();
+}
+
+void Transform::InvalidateBelow() {
+    if (cached.valid == 0) return;
+    cached.valid = 0;
+    for (Transform* c : children) c->InvalidateBelow();
 }
 
 void Transform::Touch() {
-    if (GameObject* go = gameObject()) stamp = ++go->world().transformChanges;
+    InvalidateWorld();
+    if (GameObject* go = gameObject()) {
+        World& w = go->world();
+        stamp = ++w.transformChanges;
+        if (w.trackMovedTransforms && !listedAsMoved) {
+            listedAsMoved = true;
+            w.movedTransforms.emplace_back(this);
+        }
+    }
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -91,6 +127,7 @@ void Transform::SetParent(Transform* np, bool worldPositionStays) {
         SetRotation(wr);
         Vector3 ps = np ? np->lossyScale() : Vector3::One();
         lscale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z};
+        InvalidateWorld();
     }
     GameObject* go = gameObject();
     if (!go->staged) go->SetActiveInTree(go->activeSelf() && (!np || np->gameObject()->activeInHierarchy()));

@@ -1,5 +1,7 @@
 // Position, rotation and scale of a game object, in a parent/child hierarchy.
-// Local values are stored; world values are composed from the parents on demand.
+// Local values are stored; world values are composed from the parents on demand and
+// kept until this transform or a parent changes (a change clears the kept values of
+// its whole subtree, which stops early where they were cleared already).
 #pragma once
 #include <vector>
 
@@ -66,6 +68,26 @@ private:
     friend class GameObject;
     friend class World;
     void Touch();
+    // Forgets the kept world values of this transform and everything under it.
+    void InvalidateWorld();
+    void InvalidateBelow();
+    // World values as last composed; `valid` says which (kPos, kRot, kScale). A
+    // child holds a value only while its parent holds the same kind, so clearing
+    // can stop at a child that holds none. Not taken over by copies.
+    enum : uint8_t { kPos = 1, kRot = 2, kScale = 4 };
+    struct WorldPose {
+        Vector3 pos, scale;
+        Quaternion rot;
+        uint8_t valid = 0;
+        WorldPose() = default;
+        WorldPose(const WorldPose&) {}
+        WorldPose& operator=(const WorldPose&) {
+            valid = 0;
+            return *this;
+        }
+    };
+    mutable WorldPose cached;
+    bool listedAsMoved = false;  // in the world's movedTransforms since the last drain
     uint64_t stamp = 0;
     Vector3 lpos;
     Quaternion lrot;

@@ -208,6 +208,7 @@ GameObject* World::Instantiate(const GameObject* original, const Vector3& positi
         dst->xform->lpos = st->lpos;
         dst->xform->lrot = st->lrot;
         dst->xform->lscale = st->lscale;
+        dst->xform->InvalidateWorld();
         table[src] = dst;
         table[st] = dst->xform;
         for (size_t i = 1; i < src->components.size(); ++i) {
@@ -238,6 +239,7 @@ GameObject* World::Instantiate(const GameObject* original, const Vector3& positi
     } else {
         root->xform->lpos = position;
         root->xform->lrot = rotation;
+        root->xform->InvalidateWorld();
     }
     creationScene = savedScene;
     EndBatch();
@@ -313,6 +315,7 @@ void World::DestroyNow(GameObject* go) {
         auto& s = p->children;
         s.erase(std::remove(s.begin(), s.end(), go->xform), s.end());
         go->xform->parentT = nullptr;
+        go->xform->InvalidateWorld();
     }
     go->MarkDead();
     for (auto& o : objects)

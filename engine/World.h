@@ -105,6 +105,21 @@ public:
 
     // Counts changes of transforms in this world (see Transform::ChangeStamp).
     uint64_t transformChanges = 0;
+    // Transforms whose local pose or parent changed, each listed once until the one
+    // consumer (the physics service, which sets trackMovedTransforms) takes the list
+    // and clears each one's listedAsMoved flag. Entries may have died since.
+    bool trackMovedTransforms = false;
+    std::vector<Ref<Transform>> movedTransforms;
+    // Takes the live transforms of movedTransforms, oldest first, and empties it.
+    template <class F>
+    void DrainMovedTransforms(F&& each) {
+        for (Ref<Transform>& r : movedTransforms)
+            if (Transform* t = r.Get()) {
+                t->listedAsMoved = false;
+                each(t);
+            }
+        movedTransforms.clear();
+    }
 
     int AddHook(Phase phase, std::function<void()> fn);
     void RemoveHook(int id);

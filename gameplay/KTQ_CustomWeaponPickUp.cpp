@@ -8,6 +8,7 @@
 #include "core/KTQ_LevelInfo.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Observe.h"
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
@@ -59,11 +60,21 @@ float KTQ_CustomWeaponPickUp::StayTime() {
 
 void KTQ_CustomWeaponPickUp::Start() { StartCoroutine(StartRoutine()); }
 
+void KTQ_CustomWeaponPickUp::Report(const char* what) {
+    eng::Observe(gameObject()->world(), what, [this] {
+        eng::Vector3 p = transform()->position();
+        return nlohmann::json{{"kind", isHealthBox ? "health" : "weapon"},
+                              {"weapon", WeaponNumber},
+                              {"position", {p.x, p.y, p.z}}};
+    });
+}
+
 eng::Routine KTQ_CustomWeaponPickUp::StartRoutine() {
     const int kind = eng::Random::Range(0, 5);
     if (kind == 0) {
         isHealthBox = true;
         if (eng::GameObject* box = HealthBox.Get()) box->SetActive(true);
+        Report("pickupPlaced");
     } else {
         for (auto& w : AllWeapons)
             if (eng::GameObject* model = w.Get()) model->SetActive(false);
@@ -80,9 +91,11 @@ eng::Routine KTQ_CustomWeaponPickUp::StartRoutine() {
         if (a < int(AllWeapons.size()))
             if (eng::GameObject* model = AllWeapons[size_t(a)].Get()) model->SetActive(true);
         WeaponNumber = a + 1;
+        Report("pickupPlaced");
     }
 
     co_await eng::WaitForSeconds(StayTime());
+    Report("pickupExpired");
     gameObject()->world().Destroy(gameObject());
 }
 
@@ -105,6 +118,7 @@ void KTQ_CustomWeaponPickUp::OnTriggerEnter(eng::Collider* other) {
             else
                 eng::Log::Info("KTQ_CustomWeaponPickUp: no data container; the weapon is not kept for the next level");
         }
+        Report("pickupTaken");
         gameObject()->world().Destroy(gameObject());
     }
     if (!pickupSound.empty()) {

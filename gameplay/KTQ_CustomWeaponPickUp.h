@@ -31,6 +31,8 @@ public:
     void Start() override;
     // Chooses the content, waits the stay time, removes the pickup.
     eng::Routine StartRoutine();
+    // Tells a watcher of the world (the trace) that this pickup was placed, taken or expired.
+    void Report(const char* what);
     // Grants the content to a collider on the player layer; plays the pickup sound for any.
     void OnTriggerEnter(eng::Collider* other) override;
     // Key L down: the start routine once more, beside the running one.

@@ -7,6 +7,7 @@
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
 #include "engine/Log.h"
+#include "engine/Observe.h"
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "gameplay/KTQ_HudHooks.h"
@@ -123,7 +124,13 @@ void KTQ_GamePlayManager::SpawnPickAbleGun(const eng::Vector3& pos) {
         eng::Log::Warning("KTQ_GamePlayManager: no PickAbleGun template to place");
         return;
     }
-    if (auto* old = gunPickUp.Get()) gameObject()->world().Destroy(old);
+    if (auto* old = gunPickUp.Get()) {
+        eng::Observe(gameObject()->world(), "pickupExpired", [old] {
+            eng::Vector3 p = old->transform()->position();
+            return nlohmann::json{{"replaced", true}, {"position", {p.x, p.y, p.z}}};
+        });
+        gameObject()->world().Destroy(old);
+    }
     eng::GameObject* pickup = gameObject()->world().Instantiate(original);
     gunPickUp = pickup;
     pickup->transform()->SetPosition(pos);

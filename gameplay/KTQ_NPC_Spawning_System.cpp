@@ -10,6 +10,7 @@
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
 #include "engine/Log.h"
+#include "engine/Observe.h"
 #include "engine/Random.h"
 #include "engine/World.h"
 #include "gameplay/KTQ_GamePlayManager.h"
@@ -131,6 +132,12 @@ eng::Routine KTQ_NPC_Spawning_System::StartSpawningNPCs() {
                 co_return;
             }
             gameObject()->world().Instantiate(original, position, eng::Quaternion::Identity());
+            eng::Observe(gameObject()->world(), "enemySpawned", [&] {
+                return nlohmann::json{{"template", original->name},
+                                      {"spawnPoint", point ? point->gameObject()->name : std::string()},
+                                      {"inView", point && point->UnderplayerView},
+                                      {"position", {position.x, position.y, position.z}}};
+            });
             TotalEnemiesToKill = TotalEnemiesToKill - 1;
             ActiveEnemies = ActiveEnemies + 1;
         }

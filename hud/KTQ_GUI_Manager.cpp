@@ -165,7 +165,15 @@ void KTQ_GUI_Manager::FixedUpdate() {
     if (!KTQ_GamePlayManager::GameStarted) return;
     if (FinishInDuration > 0) {
         FinishInDuration -= eng::Time::DeltaTime();
-        SetText(TimerForMission, KTQ_TimeString(FinishInDuration));
+        // Formatted only when the shown second changes (or the label was set elsewhere).
+        if (auto* label = TimerForMission.Get()) {
+            long long key = KTQ_TimeStringKey(FinishInDuration);
+            if (key != timerShownKey || label->text != timerShownText) {
+                timerShownText = KTQ_TimeString(FinishInDuration);
+                timerShownKey = key;
+                label->text = timerShownText;
+            }
+        }
     } else {
         TimeOver = true;
     }

@@ -170,4 +170,7 @@ private:
     bool kitConnected = false;
     bool reviveOfferOpen = false;  // shown by RevivePannelshowUp, not yet answered
     bool leaving = false;          // a leave operation has started the scene load
+    // What the mission timer's label was last given, and the time string's key of it.
+    long long timerShownKey = -1;
+    std::string timerShownText;
 };

@@ -16,6 +16,7 @@
 #include "core/KTQ_LevelInfoSaverAndLoader.h"
 #include "core/KTQ_SaveKeys.h"
 #include "engine/Event.h"
+#include "engine/FloatMath.h"
 #include "engine/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Button.h"
@@ -123,10 +124,10 @@ int LevelOfButton(const Button* b) {
     return -1;
 }
 
-float YawOf(const Vector3& d) { return std::atan2(d.x, d.z) * kRad2Deg; }
+float YawOf(const Vector3& d) { return eng::fmath::Atan2(d.x, d.z) * kRad2Deg; }
 float PitchOf(const Vector3& d) {
     float flat = std::sqrt(d.x * d.x + d.z * d.z);
-    return -std::atan2(d.y, flat) * kRad2Deg;
+    return -eng::fmath::Atan2(d.y, flat) * kRad2Deg;
 }
 float WrapAngle(float a) {
     while (a > 180) a -= 360;
@@ -872,7 +873,7 @@ void Bot::Combat(World& w) {
 
     // Fire when the aim is on the target and the reaction time has passed.
     float radius = head ? 0.15f : 0.35f;
-    float tolerance = std::max(0.6f, std::atan2(radius, std::max(dist, 0.5f)) * kRad2Deg);
+    float tolerance = std::max(0.6f, eng::fmath::Atan2(radius, std::max(dist, 0.5f)) * kRad2Deg);
     bool onTarget = std::fabs(WrapAngle(YawOf(toTarget) - yawNow)) < tolerance + std::fabs(aimJitterYaw) &&
                     std::fabs(PitchOf(toTarget) - pitchNow) < tolerance + std::fabs(aimJitterPitch);
     bool ready = now - targetSince >= 0.1 + (1 - opt.skill) * 0.5;

@@ -1,38 +1,35 @@
 // `ktq play`: one headless run of the game from scene 0 with the shipped data,
-// driven by the player bot (--bot) or by a script of steps (--script FILE),
-// printing the information log as it comes and a closing summary; --trace FILE
+// driven by the player bot (--bot), by a script of steps (--script FILE) or by
+// a recorded play (--replay FILE, see tools/Replay.h), printing the information log as it comes and a closing summary; --trace FILE
 // writes one JSON line per observable event. Exit 0 on a normal run, 1 when the
 // game could not start, the bot got stuck or a script step failed, 2 on a usage
-// error. Depends on app/GameSession.h and tools/Bot.h, Script.h, Trace.h.
+// error. The play itself runs in tools/PlayRun.cpp, shared with the browser
+// module. Depends on tools/PlayRun.h, Replay.h, Script.h.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
-#include "app/GameSession.h"
-#include "core/KTQ_Constants.h"
-#include "core/KTQ_DataContainerFromMenu.h"
-#include "core/KTQ_LevelInfoSaverAndLoader.h"
-#include "core/KTQ_SaveKeys.h"
-#include "engine/Log.h"
-#include "menu/LevelProgress.h"
 #include "tools/Args.h"
-#include "tools/Bot.h"
 #include "tools/Commands.h"
+#include "tools/PlayRun.h"
+#include "tools/Replay.h"
 #include "tools/Script.h"
-#include "tools/Trace.h"
 
 namespace ktq {
 
 namespace {
 
 const char* const kUsage =
-    "usage: ktq play (--bot | --script FILE) [options]\n"
+    "usage: ktq play (--bot | --script FILE | --replay FILE) [options]\n"
     "  Runs the game headless from scene 0 (the menu) with the data of an assets folder.\n"
     "  --bot             a player bot taps through the menu and shop, plays, answers the\n"
     "                    revive offer and goes on with the next level\n"
     "  --script FILE     plays a JSON list of steps instead (see tools/Script.h)\n"
+    "  --replay FILE     plays a recorded play (a .ktqreplay file saved by the page)\n"
+    "  --until FRAME     with --replay: stops after that frame and prints the state of\n"
+    "                    the scene as JSON (screens, player, enemies alive, objects)\n"
     "  --levels N        levels the bot clears (or gives up on) before it stops (default 1)\n"
     "  --skill X         the bot's aim and reactions, 0..1 (default 0.8)\n"
     "  --seed S          seed of the game and the bot (default 1)\n"
@@ -44,32 +41,17 @@ const char* const kUsage =
     "  Without --store the wall clock starts at a fixed date and follows the game clock,\n"
     "  so the same data, seed and script give the same trace byte for byte.\n"
     "  Exit 0 on a normal run, 1 when the game cannot start, the bot gets stuck or a\n"
-    "  step fails, 2 on a usage error, 3 when the bot gave up on a level it failed on\n"
-    "  every attempt.\n";
-
-// 2026-01-01 00:00:00 UTC: where the wall clock of a repeatable run starts.
-constexpr int64_t kFixedWallClock = 1767225600;
-
-// Unscaled game seconds a bot run may take per level before it is stopped.
-constexpr double kSecondsPerLevel = 1800;
+    "  step fails, 2 on a usage error.\n";
 
 int Usage(const std::string& message) {
     std::fprintf(stderr, "ktq play: %s (ktq play --help tells the usage)\n", message.c_str());
     return 2;
 }
 
-const char* LevelTag(eng::LogLevel l) {
-    switch (l) {
-        case eng::LogLevel::Info: return "info";
-        case eng::LogLevel::Warning: return "warning";
-        case eng::LogLevel::Error: return "error";
-    }
-    return "info";
-}
-
 struct PlayArgs {
     bool bot = false;
-    std::string script, trace, store, assets;
+    std::string script, replay, trace, store, assets;
+    long long until = -1;
     long long levels = 1;
     double skill = 0.8;
     uint64_t seed = 1;
@@ -94,9 +76,12 @@ int Parse(const Args& args, PlayArgs& p) {
             p.bot = true;
         } else if (a == "--quiet") {
             p.quiet = true;
-        } else if (a == "--script" || a == "--trace" || a == "--store" || a == "--assets") {
+        } else if (a == "--script" || a == "--trace" || a == "--store" || a == "--assets" || a == "--replay") {
             if (!value(v)) return Usage(a + " needs a value");
-            (a == "--script" ? p.script : a == "--trace" ? p.trace : a == "--store" ? p.store : p.assets) = v;
+            (a == "--script" ? p.script : a == "--trace" ? p.trace : a == "--store" ? p.store : a == "--replay" ? p.replay : p.assets) = v;
+        } else if (a == "--until") {
+            if (!value(v) || !ParseInt(v, 0, 1000000000000LL, p.until))
+                return Usage("--until expects a frame number >= 0, got '" + v + "'");
         } else if (a == "--levels") {
             if (!value(v) || !ParseInt(v, 1, 10000, p.levels))
                 return Usage("--levels expects a whole number from 1 to 10000, got '" + v + "'");
@@ -111,37 +96,13 @@ int Parse(const Args& args, PlayArgs& p) {
             return Usage("unknown argument '" + a + "'");
         }
     }
-    if (p.bot == !p.script.empty()) return Usage(p.bot ? "--bot and --script exclude each other" : "give --bot or --script FILE");
+    int drivers = int(p.bot) + int(!p.script.empty()) + int(!p.replay.empty());
+    if (drivers > 1) return Usage("--bot, --script and --replay exclude each other");
+    if (drivers == 0) return Usage("give --bot or --script FILE, or --replay FILE");
+    if (p.until >= 0 && p.replay.empty()) return Usage("--until belongs to --replay");
+    if (!p.replay.empty() && !p.store.empty()) return Usage("--store does not go with --replay (a replay brings its own store)");
     if (!p.bot && (levelsGiven || skillGiven)) return Usage("--levels and --skill belong to --bot");
     return 0;
-}
-
-void PrintSummary(const Bot& bot, kit::SaveStore& store) {
-    std::printf("summary:\n");
-    for (const BotLevelResult& r : bot.results()) {
-        std::string stars;
-        const char* names[3] = {"cleared", "head shots", "in time"};
-        for (int i = 0; i < 3; ++i)
-            if (r.stars[i]) stars += (stars.empty() ? "" : ", ") + std::string(names[i]);
-        std::string with = r.weapon.empty() ? "" : ", " + r.weapon;
-        if (r.cleared)
-            std::printf("  level %d: cleared in %.1f s, %d %s%s, %d head shots, %d deaths, %d coins after%s\n",
-                        r.level + 1, r.clearSeconds, r.StarCount(), r.StarCount() == 1 ? "star" : "stars",
-                        stars.empty() ? "" : (" (" + stars + ")").c_str(), r.headShots, r.deaths, r.coinsAfter,
-                        with.c_str());
-        else
-            std::printf("  level %d: not cleared, %d deaths, %d kills in the last play%s\n", r.level + 1, r.deaths,
-                        r.kills, with.c_str());
-    }
-    std::printf("levels cleared: %d\n", bot.levelsCleared());
-    std::printf("head shots: %d\n", bot.totalHeadShots());
-    std::printf("coins: %d\n", KTQ_LevelInfoSaverAndLoader::LoadCoins(KTQ_SaveKeys::Coins.intDefault()));
-    // As the menus read it: a damaged negative value is the first level, and past
-    // the last level (all cleared) is the last one.
-    int unlocked = levelprogress::LastUnlockLevel();
-    if (const KTQ_DataContainerFromMenu* box = KTQ_DataContainerFromMenu::instance.Get())
-        if (!box->kTQ_LevelInfos.empty()) unlocked = std::min(unlocked, int(box->kTQ_LevelInfos.size()) - 1);
-    std::printf("unlocked level: %d\n", unlocked + 1);
 }
 
 }  // namespace
@@ -156,17 +117,38 @@ int RunPlay(const Args& args) {
         std::fprintf(stderr, "ktq play: no assets folder at '%s'\n", dir.c_str());
         return 2;
     }
-    std::vector<ScriptStep> steps;
+    PlayRunOptions run;
+    run.assets = source;
+    run.storePath = p.store;
+    run.seed = p.seed;
+    run.levels = p.levels;
+    run.skill = p.skill;
+    run.quiet = p.quiet;
+    run.driver = p.bot ? PlayRunOptions::Driver::Bot
+                 : p.replay.empty() ? PlayRunOptions::Driver::Script
+                                    : PlayRunOptions::Driver::Replay;
     if (!p.script.empty()) {
         std::string text, error;
         if (!ReadScriptFile(p.script, text, error)) {
             std::fprintf(stderr, "ktq play: %s\n", error.c_str());
             return 2;
         }
-        if (!ParseScript(text, p.script, steps, error)) {
+        if (!ParseScript(text, p.script, run.steps, error)) {
             std::fprintf(stderr, "ktq play: %s\n", error.c_str());
             return 2;
         }
+        run.scriptName = p.script;
+    }
+    Replay replay;
+    if (!p.replay.empty()) {
+        std::string bytes, error;
+        if (!ReadReplayFile(p.replay, bytes, error) || !DecodeReplay(bytes, p.replay, replay, error)) {
+            std::fprintf(stderr, "ktq play: %s\n", error.c_str());
+            return 2;
+        }
+        run.replay = &replay;
+        run.replayName = p.replay;
+        run.untilFrame = p.until;
     }
     if (!p.store.empty()) {
         std::error_code ec;
@@ -184,99 +166,18 @@ int RunPlay(const Args& args) {
             return 2;
         }
     }
-
-    // The information log goes to stdout, one line each; warnings and errors (a
-    // damaged store, a scene that cannot be loaded) go to stderr, --quiet or not.
-    eng::Log::SetEcho(false);
-    int sink = eng::Log::AddSink([&p](const eng::LogLine& l) {
-        if (l.level != eng::LogLevel::Info) {
-            std::fflush(stdout);  // in order with the lines before it on a terminal
-            std::fprintf(stderr, "[%s] %s\n", LevelTag(l.level), l.text.c_str());
-        } else if (!p.quiet) {
-            std::printf("[%s] %s\n", LevelTag(l.level), l.text.c_str());
-        }
-    });
-    struct SinkGuard {
-        int id;
-        ~SinkGuard() {
-            eng::Log::RemoveSink(id);
-            eng::Log::SetEcho(true);
-        }
-    } guard{sink};
-
-    GameSessionOptions o;
-    o.assets = source;
-    o.storePath = p.store;
-    o.seed = p.seed;
-    o.ads.autoCloseAfter = 2.0;
-    if (p.store.empty()) o.wallClockStart = kFixedWallClock;
-    std::string error;
-    std::unique_ptr<GameSession> session = GameSession::Boot(o, error);
-    if (!session) {
-        std::fprintf(stderr, "ktq play: the game could not start: %s\n", error.c_str());
-        return 1;
-    }
-    std::unique_ptr<Trace> trace;
+    run.out = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+    run.err = [](const std::string& line) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", line.c_str());
+    };
     if (!p.trace.empty())
-        trace = std::make_unique<Trace>(*session, [&](const std::string& line) {
+        run.trace = [&](const std::string& line) {
             if (traceToStdout) std::printf("%s\n", line.c_str());
             else traceFile << line << '\n';
-        });
-
-    int code = 0;
-    if (p.bot) {
-        BotOptions bo;
-        bo.levels = int(p.levels);
-        bo.skill = float(p.skill);
-        bo.seed = p.seed;
-        Bot bot(bo);
-        eng::World& w = session->world();
-        double limit = kSecondsPerLevel * double(p.levels);
-        while (bot.Step(w) == Bot::State::Playing) {
-            if (!p.quiet)
-                for (const std::string& n : bot.TakeNewNotes()) std::printf("bot: %s\n", n.c_str());
-            if (w.clock.unscaledTime > limit) {
-                std::fprintf(stderr, "ktq play: the bot ran out of time (%.0f game seconds, %s)\n", limit,
-                             VisibleScreens(w).c_str());
-                code = 1;
-                break;
-            }
-            session->Frame();
-        }
-        if (!p.quiet)
-            for (const std::string& n : bot.TakeNewNotes()) std::printf("bot: %s\n", n.c_str());
-        if (bot.state() == Bot::State::Failed) {
-            std::fprintf(stderr, "ktq play: the bot got stuck: %s\n", bot.failure().c_str());
-            code = 1;
-        } else if (bot.state() == Bot::State::GaveUp) {
-            std::fprintf(stderr, "ktq play: the bot %s; %d %s cleared\n", bot.failure().c_str(), bot.levelsCleared(),
-                         bot.levelsCleared() == 1 ? "level" : "levels");
-            code = 3;
-        }
-        PrintSummary(bot, session->store());
-    } else {
-        std::string why;
-        bool ok = RunScript(*session, steps, p.script, why, [&](const std::string& step) {
-            if (!p.quiet) std::printf("script: %s\n", step.c_str());
-        });
-        if (!ok) {
-            std::fprintf(stderr, "ktq play: %s\n", why.c_str());
-            code = 1;
-        } else {
-            std::printf("script: %zu steps done in %.2f s of game time\n", steps.size(),
-                        session->world().clock.unscaledTime);
-        }
-    }
-    if (trace) {
-        trace->Poll();
-        trace.reset();
-    }
+        };
+    int code = RunPlayHeadless(run);
     std::fflush(stdout);
-    if (int failed = session->store().FailedWrites()) {
-        std::fprintf(stderr, "ktq play: %d saves could not be made durable in '%s' (see the error log)\n", failed,
-                     p.store.c_str());
-        code = code ? code : 1;
-    }
     if (traceFile.is_open()) {
         traceFile.flush();
         if (!traceFile) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "engine/FloatMath.h"
 #include "engine/data/DataLoader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -16,6 +17,7 @@
 #include "kits/screens/ScreenElement.h"
 #include "kits/shooter/CameraRig.h"
 #include "kits/shooter/ShooterWorld.h"
+#include "tools/Replay.h"
 
 namespace ktq {
 
@@ -41,7 +43,8 @@ const std::map<std::string, KindRule>& Rules() {
         {"releaseKey", {"string", {}}},
         {"tapKey", {"string", {}}},
         {"aim", {"string", {"within"}}},
-        {"expectText", {"string", {"equals", "contains", "within"}}},
+        {"expectText", {"string", {"equals", "contains", "color", "within"}}},
+        {"hurtPlayer", {"number", {"damage"}}},
         {"expectScreen", {"string", {"category", "visible", "within"}}},
     };
     return rules;
@@ -89,8 +92,8 @@ float AimAt(eng::World& w, const eng::Vector3& point) {
     eng::Transform* cam = kit::Shooter().MainCamera();
     if (!cam) return 1e9f;
     eng::Vector3 d = point - cam->position(), f = cam->forward();
-    auto yaw = [](const eng::Vector3& v) { return std::atan2(v.x, v.z) * kRad2Deg; };
-    auto pitch = [](const eng::Vector3& v) { return -std::atan2(v.y, std::sqrt(v.x * v.x + v.z * v.z)) * kRad2Deg; };
+    auto yaw = [](const eng::Vector3& v) { return eng::fmath::Atan2(v.x, v.z) * kRad2Deg; };
+    auto pitch = [](const eng::Vector3& v) { return -eng::fmath::Atan2(v.y, std::sqrt(v.x * v.x + v.z * v.z)) * kRad2Deg; };
     float dy = yaw(d) - yaw(f);
     while (dy > 180) dy -= 360;
     while (dy < -180) dy += 360;
@@ -175,7 +178,8 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
             return false;
         }
         const KindRule& rule = Rules().at(kind);
-        for (auto& [k, v] : s.items()) {
+        for (auto& item : s.items()) {
+            const std::string& k = item.key();  // a plain name: clang 14 lambdas cannot capture bindings
             if (k == kind) continue;
             if (std::find_if(rule.extra.begin(), rule.extra.end(), [&](const char* e) { return k == e; }) ==
                 rule.extra.end()) {
@@ -207,11 +211,26 @@ bool ParseScript(const std::string& text, const std::string& fileName, std::vect
             return false;
         }
         if (kind == "expectText") {
-            bool eq = s.contains("equals"), co = s.contains("contains");
-            if (eq == co || !(eq ? s["equals"] : s["contains"]).is_string()) {
-                error = where + ": 'expectText' needs one string 'equals' or 'contains'";
+            bool eq = s.contains("equals"), co = s.contains("contains"), color = s.contains("color");
+            if ((eq && co) || (!eq && !co && !color) || ((eq || co) && !(eq ? s["equals"] : s["contains"]).is_string())) {
+                error = where + ": 'expectText' needs one string 'equals' or 'contains', or a 'color', or both";
                 return false;
             }
+            if (color) {
+                const nlohmann::json& c = s["color"];
+                bool good = c.is_array() && (c.size() == 3 || c.size() == 4);
+                for (size_t i = 0; good && i < c.size(); ++i)
+                    good = c[i].is_number() && c[i].get<double>() >= 0 && c[i].get<double>() <= 1;
+                if (!good) {
+                    error = where + ": 'color' expects [r, g, b] or [r, g, b, a] from 0 to 1, found " + eng::DescribeJson(c);
+                    return false;
+                }
+            }
+        }
+        if (kind == "hurtPlayer" && s.contains("damage") &&
+            !(s["damage"].is_number() && s["damage"].get<double>() >= 0)) {
+            error = where + ": 'damage' expects a number >= 0, found " + eng::DescribeJson(s["damage"]);
+            return false;
         }
         if (kind == "expectScreen") {
             if (!s.contains("category") || !s["category"].is_string()) {
@@ -337,8 +356,10 @@ bool RunScript(GameSession& session, const std::vector<ScriptStep>& steps, const
             if (!ok) return fail(why);
         } else if (s.kind == "expectText") {
             std::string path = v.get<std::string>();
-            bool equals = s.body.contains("equals");
-            std::string want = equals ? s.body["equals"].get<std::string>() : s.body["contains"].get<std::string>();
+            bool equals = s.body.contains("equals"), byText = equals || s.body.contains("contains");
+            std::string want = equals ? s.body["equals"].get<std::string>()
+                               : byText ? s.body["contains"].get<std::string>() : std::string();
+            const nlohmann::json* color = s.body.contains("color") ? &s.body["color"] : nullptr;
             std::string why;
             bool ok = retry([&] {
                 eng::GameObject* go = eng::FindByPath(w, path);
@@ -347,12 +368,29 @@ bool RunScript(GameSession& session, const std::vector<ScriptStep>& steps, const
                     why = go ? "'" + path + "' holds no text label" : "no object at '" + path + "'";
                     return false;
                 }
-                bool good = equals ? t->text == want : t->text.find(want) != std::string::npos;
-                why = std::string("expected the text ") + (equals ? "" : "to contain ") + nlohmann::json(want).dump() +
-                      ", found " + nlohmann::json(t->text).dump();
-                return good;
+                if (byText && !(equals ? t->text == want : t->text.find(want) != std::string::npos)) {
+                    why = std::string("expected the text ") + (equals ? "" : "to contain ") +
+                          nlohmann::json(want).dump() + ", found " + nlohmann::json(t->text).dump();
+                    return false;
+                }
+                if (color) {
+                    // Within half a step of 8 bits per channel.
+                    const float have[4] = {t->color.r, t->color.g, t->color.b, t->color.a};
+                    bool good = true;
+                    for (size_t i = 0; i < color->size(); ++i)
+                        good = good && std::fabs(have[i] - (*color)[i].get<float>()) <= 0.5f / 255.0f;
+                    if (!good) {
+                        why = "expected the colour " + color->dump() + ", found " +
+                              nlohmann::json({have[0], have[1], have[2], have[3]}).dump();
+                        return false;
+                    }
+                }
+                return true;
             });
             if (!ok) return fail(why);
+        } else if (s.kind == "hurtPlayer") {
+            if (!HurtPlayer(w, v.get<float>(), s.body.value("damage", 0.0f)))
+                return fail("no live player to hurt");
         } else if (s.kind == "expectScreen") {
             std::string element = v.get<std::string>();
             std::string category = s.body["category"].get<std::string>();

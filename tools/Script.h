@@ -9,7 +9,10 @@
 //   {"holdKey": "W"} / {"releaseKey": "W"} / {"tapKey": "R"}
 //   {"aim": "Enemy"}                  turn the view (through the mouse axes) at the
 //                                     named object, or at an object path with '/'
-//   {"expectText": "Canvas/Coins/Text", "equals": "300"}   ("contains" also works)
+//   {"expectText": "Canvas/Coins/Text", "equals": "300"}   ("contains" also works;
+//                                     "color": [r, g, b(, a)] checks the colour too, or alone)
+//   {"hurtPlayer": 25, "damage": 5}   set the player's hit points, then land a hit of
+//                                     that size as an enemy's would (none without "damage")
 //   {"expectScreen": "Start", "category": "Menu", "visible": true}
 // "click", "toggle", "aim" and the expectations take "within": seconds, how long
 // to keep trying before the step fails (default 0: now). A failing step stops

@@ -2,10 +2,17 @@
 #include "tools/Trace.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/Log.h"
+#include "engine/Observe.h"
 #include "engine/audio/Audio.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiQuery.h"
 #include "kits/screens/ScreenElement.h"
+#include "kits/shooter/PlayerCharacter.h"
+#include "kits/shooter/ShooterWorld.h"
 
 namespace ktq {
 
@@ -91,6 +98,11 @@ Trace::Trace(GameSession& s, std::function<void(const std::string&)> o) : sessio
     session.ads().SetObserver([this](const char* what, kit::AdKind kind, const std::string& unit) {
         Emit("ad", {{"event", what}, {"kind", AdKindName(kind)}, {"adUnit", unit}});
     });
+    w.Service<eng::Observers>().emit = [this](const char* type, nlohmann::json fields) {
+        Emit(type, std::move(fields));
+    };
+    timeScale = w.clock.timeScale;
+    if (auto* audio = w.FindService<eng::AudioWorld>()) listenerVolume = audio->listenerVolume;
     hook = w.AddHook(eng::Phase::EndOfFrame, [this] { Poll(); });
     Poll();
 }
@@ -99,6 +111,7 @@ Trace::~Trace() {
     eng::World& w = session.world();
     eng::Log::RemoveSink(logSink);
     w.RemoveHook(hook);
+    if (auto* o = w.FindService<eng::Observers>()) o->emit = nullptr;
     w.scenes.onSceneActivated = previousSceneObserver;
     session.store().SetWriteObserver(nullptr, nullptr);
     session.ads().SetObserver(nullptr);
@@ -135,11 +148,54 @@ void Trace::Poll() {
         if (visible && !now.count(addr))
             Emit("screen", {{"element", addr.first}, {"category", addr.second}, {"visible", false}});
     screens = std::move(now);
-    // Sounds started since the last poll.
+    // Sounds started since the last poll, read without taking them: a front end
+    // that plays them drains the same list after the frame.
     if (auto* audio = w.FindService<eng::AudioWorld>()) {
-        for (const eng::SoundEvent& e : audio->Drain())
-            if (e.Started()) Emit("sound", {{"clip", e.clip}, {"source", e.sourceName}});
+        for (const eng::SoundEvent& e : audio->Events())
+            if (e.serial > soundSerial && e.Started()) Emit("sound", {{"clip", e.clip}, {"source", e.sourceName}});
+        soundSerial = audio->LastSerial();
+        if (audio->listenerVolume != listenerVolume) {
+            listenerVolume = audio->listenerVolume;
+            Emit("listenerVolume", {{"value", listenerVolume}});
+        }
     }
+    if (w.clock.timeScale != timeScale) {
+        timeScale = w.clock.timeScale;
+        Emit("timeScale", {{"value", timeScale}});
+    }
+    kit::PlayerCharacter* player = w.Service<kit::ShooterWorld>().Player();
+    nlohmann::json hp = player ? nlohmann::json(player->hitPoints) : nlohmann::json();
+    if (hp != playerHitPoints) {
+        playerHitPoints = hp;
+        Emit("playerHitPoints", {{"value", hp}});
+    }
+    PollWidgets(w);
+}
+
+void Trace::PollWidgets(eng::World& w) {
+    // Looks are compared with the last frame's for the same object (a Ref, so
+    // that a new object at a freed address starts afresh); first sight sets the
+    // look without a line.
+    std::map<const eng::GameObject*, WidgetLook> now;
+    for (eng::GameObject* go : w.AllObjects()) {
+        if (!go->activeInHierarchy()) continue;
+        auto* text = go->GetComponent<eng::Text>();
+        bool button = !text && go->GetComponent<eng::Button>();
+        if (!text && !button) continue;
+        auto* graphic = text ? text : go->GetComponent<eng::Graphic>();
+        eng::Color c = graphic ? graphic->color : eng::Color::White();
+        eng::Vector3 s = go->transform()->localScale();
+        WidgetLook look{go, {c.r, c.g, c.b, c.a, s.x, s.y, s.z}};
+        auto it = widgets.find(go);
+        if (it != widgets.end() && it->second.object.Get() == go &&
+            std::memcmp(it->second.look, look.look, sizeof look.look) != 0)
+            Emit("widget", {{"path", eng::PathOf(*go)},
+                            {"kind", text ? "label" : "button"},
+                            {"color", {c.r, c.g, c.b, c.a}},
+                            {"scale", {s.x, s.y, s.z}}});
+        now.emplace(go, std::move(look));
+    }
+    widgets = std::move(now);
 }
 
 }  // namespace ktq

@@ -9,6 +9,19 @@
 //   store      {"key", "valueType", "value"}       (a save store write)
 //   ad         {"event", "kind", "adUnit"}          (requests and delivered callbacks)
 //   sound      {"clip", "source"}                   (a sound started; end of each frame)
+//   enemySpawned {"template", "spawnPoint", "inView", "position"}  (inView: the point
+//              was in the player's view when the enemy came)
+//   enemyKilled {"name", "by": "player"|"explosion"|"other", "weapon" (in the
+//              player's hand, "" otherwise), "headShot" (the killing hit met the
+//              head-shot rule), "slowMotion" (and brought the slow motion the HUD counts)}
+//   pickupPlaced / pickupTaken / pickupExpired {"kind": "weapon"|"health",
+//              "weapon" (its number, 0 for health), "position"}; an expiry by a newer
+//              pickup is {"replaced": true, "position"}
+//   timeScale  {"value"}                            (end of each frame it changed in)
+//   listenerVolume {"value"}                        (end of each frame it changed in)
+//   playerHitPoints {"value"}  (end of each frame they changed in; null without a player)
+//   widget     {"path", "kind": "label"|"button", "color" [r,g,b,a], "scale" [x,y,z]}
+//              (a shown label's or button's colour or scale changed since the last frame)
 // Depends on app/GameSession.h and the kits it boots.
 #pragma once
 #include <functional>
@@ -41,6 +54,16 @@ private:
     std::function<void(const std::string&)> out;
     std::map<std::pair<std::string, std::string>, bool> screens;
     int logSink = 0, hook = 0, lines = 0;
+    uint64_t soundSerial = 0;  // the last sound event put in the trace
+    double timeScale = 1;
+    float listenerVolume = 1;
+    nlohmann::json playerHitPoints;  // null: no player
+    struct WidgetLook {
+        eng::Ref<eng::GameObject> object;
+        float look[7];  // colour r g b a, scale x y z
+    };
+    std::map<const eng::GameObject*, WidgetLook> widgets;
+    void PollWidgets(eng::World& w);
     void* analyticsSink = nullptr;
     std::function<void(const eng::SceneInfo&)> previousSceneObserver;
 };

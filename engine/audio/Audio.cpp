@@ -38,6 +38,7 @@ double AudioWorld::Now() const { return world.clock.unscaledTime; }
 void AudioWorld::Record(SoundEvent e) {
     e.frame = world.clock.frameCount;
     e.time = world.clock.unscaledTime;
+    e.serial = ++lastSerial;
     events.push_back(std::move(e));
     while (events.size() > kMaxEvents) events.pop_front();
 }

@@ -50,6 +50,9 @@ struct SoundEvent {
     std::string sourceName;
     int64_t frame = 0;
     double time = 0;  // unscaled
+    // Numbers every event of a world in recording order (1, 2, ...), so that an
+    // observer can read the events it has not seen without draining them.
+    uint64_t serial = 0;
     bool Started() const { return kind == Play || kind == OneShot || kind == AtPoint; }
 };
 
@@ -66,6 +69,7 @@ public:
     void Clear() { events.clear(); }
     void Record(SoundEvent e);
     int NextSourceId() { return ++lastSourceId; }
+    uint64_t LastSerial() const { return lastSerial; }
     double Now() const;
     static constexpr size_t kMaxEvents = 4096;
 
@@ -73,6 +77,7 @@ private:
     World& world;
     std::deque<SoundEvent> events;
     int lastSourceId = 0;
+    uint64_t lastSerial = 0;
 };
 
 class AudioSource : public Component {

@@ -236,6 +236,12 @@ bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, f
     PhysicsWorld* pw = Current();
     return pw && pw->Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
+bool RaycastNearest(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                    int layerMask, QueryTriggers triggers, bool (*accept)(const void*, const Collider*),
+                    const void* user) {
+    PhysicsWorld* pw = Current();
+    return pw && pw->RaycastNearest(origin, direction, hit, maxDistance, layerMask, triggers, accept, user);
+}
 bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask) {
     RaycastHit h;
     return Raycast(origin, direction, h, maxDistance, layerMask, QueryTriggers::Ignore);
@@ -248,6 +254,11 @@ std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& directi
 std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggers triggers) {
     PhysicsWorld* pw = Current();
     return pw ? pw->OverlapSphere(center, radius, layerMask, triggers) : std::vector<Collider*>{};
+}
+void OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggers triggers,
+                   std::vector<Collider*>& out) {
+    out.clear();
+    if (PhysicsWorld* pw = Current()) pw->OverlapSphere(center, radius, layerMask, triggers, out);
 }
 bool CheckSphere(const Vector3& center, float radius, int layerMask, QueryTriggers triggers) {
     return !OverlapSphere(center, radius, layerMask, triggers).empty();

@@ -286,12 +286,19 @@ bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
              QueryTriggers triggers = QueryTriggers::Ignore);
 bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = std::numeric_limits<float>::infinity(),
              int layerMask = kAllLayers);
+// The nearest hit that `accept` takes (see PhysicsWorld::RaycastNearest).
+bool RaycastNearest(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                    int layerMask, QueryTriggers triggers, bool (*accept)(const void* user, const Collider* collider),
+                    const void* user);
 // Every hit along the ray, nearest first.
 std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
                                    float maxDistance = std::numeric_limits<float>::infinity(),
                                    int layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Ignore);
 std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask = kAllLayers,
                                      QueryTriggers triggers = QueryTriggers::Collide);
+// The same list into `out` (emptied first; storage kept between calls).
+void OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggers triggers,
+                   std::vector<Collider*>& out);
 bool CheckSphere(const Vector3& center, float radius, int layerMask = kAllLayers,
                  QueryTriggers triggers = QueryTriggers::Ignore);
 bool Linecast(const Vector3& from, const Vector3& to, RaycastHit& hit, int layerMask = kAllLayers);
@@ -329,9 +336,19 @@ public:
 
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, int layerMask,
                  QueryTriggers triggers);
+    // The nearest hit whose collider `accept(user, collider)` takes, as the first one
+    // of RaycastAll's list that it takes would be (ties go to the collider registered
+    // first); refused colliders are passed through. `accept` is asked only about hits
+    // nearer than the best one so far; null takes every hit.
+    using HitFilter = bool (*)(const void* user, const Collider* collider);
+    bool RaycastNearest(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                        int layerMask, QueryTriggers triggers, HitFilter accept, const void* user);
     std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                        int layerMask, QueryTriggers triggers);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggers triggers);
+    // The same list into `out` (emptied first), which keeps its storage between calls.
+    void OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggers triggers,
+                       std::vector<Collider*>& out);
     void SyncTransforms() { forceFullSync = true; }
 
     struct Impl;

@@ -5,12 +5,13 @@
 // Caching. Each collider's world shape is kept with the transform-change stamp it
 // was computed at; a query first looks whether any transform of the world changed
 // since the last sync (one counter compare) and, if so, re-computes only the
-// colliders whose transform or a parent's changed. The tree holds slightly
+// colliders on and under the transforms that the world listed as changed. The tree holds slightly
 // enlarged boxes, so small moves need no tree update; a larger move refits the
 // leaf's path; many refits, removals or additions lead to a rebuild.
 #include <algorithm>
 #include <cmath>
 
+#include "engine/FloatMath.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
@@ -75,6 +76,21 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<uint64_t, uint64_t>> touchKeys;  // seq pairs of `touching`
     std::vector<int> stack;
 
+    // Scratch lists of the queries and the step, kept so that a steady frame does
+    // not allocate (no query calls back into game code while it uses them).
+    struct Pair {
+        uint64_t lo, hi;
+        Collider *x, *y;
+    };
+    std::vector<std::pair<uint64_t, Collider*>> overlapFound;
+    std::vector<WorldShape> obstacles, bodyObstacles;
+    std::vector<Aabb> bodyBounds;
+    std::vector<char> bodyHasShape;
+    std::vector<Rigidbody*> stepBodies;
+    std::vector<Pair> pairsNow;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> previousTouching;
+    std::vector<std::pair<uint64_t, uint64_t>> previousKeys;
+
     void Refresh(size_t i, uint64_t epoch) {
         Entry& e = entries[i];
         e.shape = phys::MakeWorldShape(e.def, *e.xf);
@@ -86,11 +102,18 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void RefreshTree(Transform* t, uint64_t epoch) {
+    // Re-makes the shapes of the colliders on t and under it (once per epoch each);
+    // with `rebody`, also finds their bodies again (a parent may have changed).
+    void RefreshTree(Transform* t, uint64_t epoch, bool rebody = false) {
         for (auto& c : t->gameObject()->Components())
             if (auto* col = ComponentCast<Collider>(c.get()))
-                if (col->slot.index >= 0) Refresh(size_t(col->slot.index), epoch);
-        for (Transform* ch : t->Children()) RefreshTree(ch, epoch);
+                if (col->slot.index >= 0) {
+                    size_t i = size_t(col->slot.index);
+                    if (watch[i].syncedAt == epoch && !rebody) continue;
+                    Refresh(i, epoch);
+                    if (rebody) entries[i].body = FindBody(entries[i].xf);
+                }
+        for (Transform* ch : t->Children()) RefreshTree(ch, epoch, rebody);
     }
 
     void Refit(int n) {
@@ -128,6 +151,11 @@ struct PhysicsWorld::Impl {
         }
         nodes[size_t(idx)].box = box;
         if (end - begin <= kLeafSize) {
+            // nth_element leaves each side in an order of the standard library's
+            // own choosing (libstdc++ and libc++ differ): a leaf's entries go in
+            // registration order, so that queries visit them in the same order
+            // natively and in the browser.
+            std::sort(items.begin() + begin, items.begin() + end);
             nodes[size_t(idx)].first = begin;
             nodes[size_t(idx)].count = end - begin;
             for (int i = begin; i < end; ++i) entries[size_t(items[size_t(i)])].leaf = idx;
@@ -268,10 +296,13 @@ const Vector3 Physics::gravity{0, -9.81f, 0};
 
 PhysicsWorld::PhysicsWorld(World& w) : gravity(Physics::gravity), world(w), impl(std::make_unique<Impl>()) {
     hook = world.AddHook(Phase::PhysicsStep, [this] { Step(); });
+    world.trackMovedTransforms = true;
 }
 
 PhysicsWorld::~PhysicsWorld() {
     world.RemoveHook(hook);
+    world.trackMovedTransforms = false;
+    world.DrainMovedTransforms([](Transform*) {});
     for (auto& e : impl->entries)
         if (e.alive) e.col->slot.index = -1;
     for (Rigidbody* b : bodies) b->slot.index = -1;
@@ -375,20 +406,10 @@ void Sync(PhysicsWorld::Impl& m, World& world, bool& forceFull) {
         if (m.NeedsRebuild()) m.Rebuild();
         return;
     }
-    // A cached shape stays valid while no transform on its parent chain has a
-    // newer change stamp than the one the shape was made at.
+    // The world lists each transform whose pose or parent changed: the colliders on
+    // it and under it are the ones to re-make (no scan of every collider).
     const size_t n = m.entries.size();
-    if (epoch != m.syncedEpoch)
-        for (size_t i = 0; i < n; ++i) {
-            const PhysicsWorld::Impl::Watch& w = m.watch[i];
-            if (!w.xf) continue;
-            for (const Transform* t = w.xf; t; t = t->parent())
-                if (t->ChangeStamp() > w.syncedAt) {
-                    m.Refresh(i, epoch);
-                    if (full) m.entries[i].body = PhysicsWorld::Impl::FindBody(m.entries[i].xf);  // re-parented?
-                    break;
-                }
-        }
+    if (epoch != m.syncedEpoch) world.DrainMovedTransforms([&](Transform* t) { m.RefreshTree(t, epoch, full); });
     if (full || m.bodiesDirty)
         for (size_t i = 0; i < n; ++i) {
             auto& e = m.entries[i];
@@ -429,6 +450,12 @@ bool ValidRay(const Vector3& origin, const Vector3& direction, float maxDistance
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            int layerMask, QueryTriggers triggers) {
+    return RaycastNearest(origin, direction, hit, maxDistance, layerMask, triggers, nullptr, nullptr);
+}
+
+bool PhysicsWorld::RaycastNearest(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                                  float maxDistance, int layerMask, QueryTriggers triggers, HitFilter accept,
+                                  const void* user) {
     Vector3 dir;
     if (!ValidRay(origin, direction, maxDistance, dir)) return false;
     Impl& m = *impl;
@@ -447,6 +474,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         if (triggers == QueryTriggers::Ignore && e.col->isTrigger) return;
         if (!LayerPasses(e.col, layerMask)) return;
         if (bestIdx < 0 || t < maxT || (t == maxT && e.seq < bestSeq)) {
+            if (accept && !accept(user, e.col)) return;
             bestIdx = ei;
             bestSeq = e.seq;
             bestN = n;
@@ -495,11 +523,19 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask,
                                                    QueryTriggers triggers) {
     std::vector<Collider*> out;
+    OverlapSphere(center, radius, layerMask, triggers, out);
+    return out;
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask, QueryTriggers triggers,
+                                 std::vector<Collider*>& out) {
+    out.clear();
     if (!(radius >= 0) || !std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z))
-        return out;
+        return;
     Impl& m = *impl;
     Sync(m, world, forceFullSync);
-    std::vector<std::pair<uint64_t, Collider*>> found;
+    auto& found = m.overlapFound;
+    found.clear();
     Aabb q = Aabb::Of(center, {radius, radius, radius});
     m.Query(q, [&](int ei) {
         const Impl::Entry& e = m.entries[size_t(ei)];
@@ -508,9 +544,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
         if (phys::SphereOverlaps(center, radius, e.shape)) found.push_back({e.seq, e.col});
     });
     std::sort(found.begin(), found.end());
-    out.reserve(found.size());
     for (auto& f : found) out.push_back(f.second);
-    return out;
 }
 
 // ---------------------------------------------------------------- character capsule
@@ -631,7 +665,7 @@ int PhysicsWorld::MoveCharacter(CharacterController& cc, const Vector3& motion, 
     Capsule cap{self.a - pos0, self.b - pos0, Mathf::Max(self.r, 1e-3f)};
     const float step = grounded ? Mathf::Max(cc.stepOffset, 0.0f) : 0.0f;
     const float skin = Mathf::Max(cc.skinWidth, 0.0f);
-    const float cosSlope = std::cos(Mathf::Clamp(cc.slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad) - 1e-4f;
+    const float cosSlope = fmath::Cos(Mathf::Clamp(cc.slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad) - 1e-4f;
 
     // Obstacles near the whole move.
     Aabb sweep = self.Bounds();
@@ -640,7 +674,8 @@ int PhysicsWorld::MoveCharacter(CharacterController& cc, const Vector3& motion, 
     end.hi += motion;
     sweep.Add(end);
     sweep = sweep.Expanded(step + skin + 0.05f);
-    std::vector<WorldShape> obs;
+    std::vector<WorldShape>& obs = m.obstacles;
+    obs.clear();
     m.Query(sweep, [&](int ei) {
         const Impl::Entry& e = m.entries[size_t(ei)];
         if (e.col == &cc || e.col->isTrigger) return;
@@ -743,17 +778,20 @@ void PhysicsWorld::Step() {
     const float dt = world.clock.fixedDeltaTime;
 
     // Colliders of each body, for its collision sphere.
-    std::vector<Aabb> bodyBounds(bodies.size());
-    std::vector<bool> bodyHasShape(bodies.size(), false);
+    std::vector<Aabb>& bodyBounds = m.bodyBounds;
+    std::vector<char>& bodyHasShape = m.bodyHasShape;
+    bodyBounds.assign(bodies.size(), Aabb());
+    bodyHasShape.assign(bodies.size(), 0);
     for (auto& e : m.entries)
         if (e.alive && e.body && e.body->slot.index >= 0) {
             size_t bi = size_t(e.body->slot.index);
             if (e.col->isTrigger) continue;
             bodyBounds[bi].Add(e.tight);
-            bodyHasShape[bi] = true;
+            bodyHasShape[bi] = 1;
         }
 
-    std::vector<Rigidbody*> stepBodies = bodies;
+    std::vector<Rigidbody*>& stepBodies = m.stepBodies;
+    stepBodies.assign(bodies.begin(), bodies.end());
     for (size_t bi = 0; bi < stepBodies.size(); ++bi) {
         Rigidbody* b = stepBodies[bi];
         if (b->slot.index < 0) continue;
@@ -784,7 +822,8 @@ void PhysicsWorld::Step() {
             end.lo += disp;
             end.hi += disp;
             sweep.Add(end);
-            std::vector<WorldShape> obs;
+            std::vector<WorldShape>& obs = m.bodyObstacles;
+            obs.clear();
             m.Query(sweep.Expanded(0.05f), [&](int ei) {
                 const Impl::Entry& e = m.entries[size_t(ei)];
                 if (e.col->isTrigger || e.body == b) return;
@@ -837,11 +876,9 @@ void PhysicsWorld::Step() {
 
     // Trigger pairs of this step.
     Sync(m, world, forceFullSync);
-    struct Pair {
-        uint64_t lo, hi;
-        Collider *x, *y;
-    };
-    std::vector<Pair> now;
+    using Pair = Impl::Pair;
+    std::vector<Pair>& now = m.pairsNow;
+    now.clear();
     for (size_t i = 0; i < m.entries.size(); ++i) {
         const Impl::Entry& a = m.entries[i];
         if (!a.alive || (!a.body && !a.character)) continue;
@@ -863,8 +900,11 @@ void PhysicsWorld::Step() {
     now.erase(std::unique(now.begin(), now.end(), [](const Pair& p, const Pair& q) { return p.lo == q.lo && p.hi == q.hi; }),
               now.end());
 
-    auto previous = std::move(touching);
-    auto previousKeys = std::move(m.touchKeys);
+    // The lists of the last step become the previous ones; their storage goes round.
+    auto& previous = m.previousTouching;
+    auto& previousKeys = m.previousKeys;
+    previous.swap(touching);
+    previousKeys.swap(m.touchKeys);
     touching.clear();
     m.touchKeys.clear();
     for (auto& p : now) {

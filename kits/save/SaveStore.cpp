@@ -77,6 +77,8 @@ SaveStore::SaveStore(std::unique_ptr<ISaveBackend> b) : backend(std::move(b)) {
     if (!backend) backend = std::make_unique<MemoryBackend>();
 }
 
+SaveStore::~SaveStore() { Flush(); }
+
 std::unique_ptr<SaveStore> SaveStore::OpenMemory() {
     return std::make_unique<SaveStore>(std::make_unique<MemoryBackend>());
 }
@@ -88,6 +90,11 @@ SaveStore& SaveStore::Current() {
 }
 
 void SaveStore::SetCurrent(SaveStore* store) { currentStore = store; }
+
+std::optional<SaveValue> SaveStore::Peek(const std::string& key) {
+    if (auto it = unsaved.find(key); it != unsaved.end()) return it->second;
+    return backend->Read(key);
+}
 
 std::optional<SaveValue> SaveStore::ReadTyped(const std::string& key, SaveType type) {
     std::optional<SaveValue> value;
@@ -177,6 +184,29 @@ std::vector<std::string> SaveStore::Keys() {
     std::set<std::string> all(keys.begin(), keys.end());
     for (auto& [k, v] : unsaved) all.insert(k);
     return {all.begin(), all.end()};
+}
+
+void SaveStore::CollectFailures() {
+    for (ISaveBackend::Failure& f : backend->TakeFailures()) {
+        ++failedWrites;
+        eng::Log::Error("save store: could not save key " + SaveTextForLog(f.key) + (f.why.empty() ? "" : ": " + f.why) +
+                        "; the value holds for this run only");
+    }
+}
+
+void SaveStore::EndFrame() {
+    backend->EndFrame();
+    CollectFailures();
+}
+
+void SaveStore::Flush() {
+    backend->Flush();
+    CollectFailures();
+}
+
+int SaveStore::FailedWrites() {
+    Flush();
+    return failedWrites;
 }
 
 void SaveStore::SetWriteObserver(WriteObserver o, void* user) {

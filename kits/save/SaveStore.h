@@ -1,7 +1,9 @@
 // Typed key-value save store: the progress that survives a restart of the game.
-// Natively backed by SQLite (one row per key, one committed transaction per save),
-// in the browser by localStorage. Values keep their type; a load of a key that holds
-// another type is logged as an error and answers as an absent key would.
+// Natively backed by SQLite (one row per key; the saves of a frame are committed
+// together in one transaction by a writer thread, off the frame), in the browser by
+// localStorage. Values keep their type; a load of a key that holds another type is
+// logged as an error and answers as an absent key would. One process writes a store
+// file at a time; a second one only reads it.
 // Depends on engine/Log.h (every problem goes to the error log; no exceptions, no
 // error codes reach the game flow). Main-thread use; one store per engine thread.
 #pragma once
@@ -37,18 +39,38 @@ public:
     // The stored value with its type, or nothing when the key is absent (or its
     // row cannot be read; the backend logs that itself).
     virtual std::optional<SaveValue> Read(const std::string& key) = 0;
-    // Durable on return: a crash after Write returns never loses the value.
-    // False when the value could not be made durable; LastError() says why.
+    // Takes the value: Read answers it from now on. A backend either makes it
+    // durable before returning, or gathers it and commits at EndFrame() (reporting a
+    // commit that fails through TakeFailures()). False when the value was refused
+    // (nothing will keep it); LastError() says why.
     virtual bool Write(const std::string& key, const SaveValue& value) = 0;
     // Every stored key, sorted.
     virtual std::vector<std::string> Keys() = 0;
-    // What the last failed Write ran into, for the error log.
+    // What the last refused Write ran into, for the error log.
     virtual std::string LastError() const { return {}; }
+
+    // The end of a frame: what was gathered since the last one is committed
+    // together. Backends that write at once do nothing.
+    virtual void EndFrame() {}
+    // Returns once everything taken so far is durable or has failed.
+    virtual void Flush() {}
+    // Saves whose commit failed after Write had taken them, each once: their key and
+    // why (they still answer for this run).
+    struct Failure {
+        std::string key;
+        std::string why;
+    };
+    virtual std::vector<Failure> TakeFailures() { return {}; }
+    // Why nothing new will be kept (the store can only be read: in use by another
+    // process, or its place cannot be written); empty when saves are kept.
+    virtual std::string NotKeptReason() const { return {}; }
 };
 
 class SaveStore {
 public:
     explicit SaveStore(std::unique_ptr<ISaveBackend> backend);
+    // Waits for the saves still on their way to disk (a failure is still logged).
+    ~SaveStore();
 
     // The store at a file path (SQLite natively; in the browser the path names the
     // localStorage namespace). The parent folder is created when missing. A damaged
@@ -95,18 +117,36 @@ public:
     bool HasKey(const std::string& key);
     // Every key that holds a value, sorted.
     std::vector<std::string> Keys();
+    // The value of a key with its type, whatever the type (a replay's copy of the
+    // store at boot); nothing when the key is absent.
+    std::optional<SaveValue> Peek(const std::string& key);
 
     // Observers of writes (the trace of a scripted run). The observer is called
     // after each save, once the backend has been asked to keep the value, whether
     // or not that succeeded; nullptr removes it.
     using WriteObserver = void (*)(void* user, const std::string& key, const SaveValue& value);
     void SetWriteObserver(WriteObserver observer, void* user);
-    // Writes that the backend could not make durable (logged each time).
-    int FailedWrites() const { return failedWrites; }
+
+    // Called by the frame loop at the end of each frame (a game session hooks it
+    // into its world): the saves of the frame go to disk together, in one
+    // transaction, without the frame waiting for the disk. A store whose EndFrame is
+    // never called hands each save over on its own, at once. Saves whose commit
+    // failed since the last call are logged and counted here.
+    void EndFrame();
+    // Waits until every save so far is durable (or has failed, logged and counted).
+    void Flush();
+    // Writes that the backend could not make durable (logged each time); waits for
+    // the saves still on their way to disk first.
+    int FailedWrites();
+    // Why the progress of this run will not be kept (another running game uses the
+    // store, or its folder or file cannot be written), for the player to see; empty
+    // when saves are kept. Such a store still shows the progress it holds.
+    std::string NotKeptReason() const { return backend->NotKeptReason(); }
 
 private:
     std::optional<SaveValue> ReadTyped(const std::string& key, SaveType type);
     void Write(const std::string& key, const SaveValue& value);
+    void CollectFailures();
 
     std::unique_ptr<ISaveBackend> backend;
     WriteObserver observer = nullptr;

@@ -30,8 +30,13 @@ void RangeSensor::Pulse() {
     if (!gameObject()->activeInHierarchy()) return;
     eng::GameObject* self = gameObject();
     auto triggers = IgnoreTriggerColliders ? eng::QueryTriggers::Ignore : eng::QueryTriggers::Collide;
-    std::vector<eng::GameObject*> found;
-    for (eng::Collider* c : eng::Physics::OverlapSphere(transform()->position(), SensorRange, DetectsOnLayers, triggers)) {
+    // Lists kept between pulses, so that a pulse that changes nothing allocates nothing.
+    // Only the part before the events uses them (a listener may pulse again).
+    static thread_local std::vector<eng::Collider*> hits;
+    static thread_local std::vector<eng::GameObject*> found;
+    eng::Physics::OverlapSphere(transform()->position(), SensorRange, DetectsOnLayers, triggers, hits);
+    found.clear();
+    for (eng::Collider* c : hits) {
         eng::Rigidbody* rb = c->attachedRigidbody();
         eng::GameObject* go = rb ? rb->gameObject() : c->gameObject();
         if (go == self || !TagAllowed(go)) continue;
@@ -40,17 +45,23 @@ void RangeSensor::Pulse() {
 
     // New list first, then the events: a listener may pulse again or destroy things.
     std::vector<eng::Ref<eng::GameObject>> gained, lost;
+    bool gone = false;  // a detected object died
     for (auto& r : detected)
-        if (r && std::find(found.begin(), found.end(), r.Get()) == found.end()) lost.push_back(r);
+        if (!r)
+            gone = true;
+        else if (std::find(found.begin(), found.end(), r.Get()) == found.end())
+            lost.push_back(r);
     for (eng::GameObject* go : found) {
         bool known = std::any_of(detected.begin(), detected.end(), [&](const auto& r) { return r.Get() == go; });
         if (!known) gained.emplace_back(go);
     }
-    std::vector<eng::Ref<eng::GameObject>> next;
-    for (auto& r : detected)
-        if (r && std::find(found.begin(), found.end(), r.Get()) != found.end()) next.push_back(r);
-    for (auto& g : gained) next.push_back(g);
-    detected = std::move(next);
+    if (gone || !lost.empty() || !gained.empty()) {
+        std::vector<eng::Ref<eng::GameObject>> next;
+        for (auto& r : detected)
+            if (r && std::find(found.begin(), found.end(), r.Get()) != found.end()) next.push_back(r);
+        for (auto& g : gained) next.push_back(g);
+        detected = std::move(next);
+    }
 
     eng::Ref<RangeSensor> me(this);
     for (auto& g : gained) {

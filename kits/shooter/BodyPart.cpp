@@ -28,8 +28,10 @@ void BodyPart::ApplyDamage(float damage, const eng::Vector3& direction, const en
         eng::Vector3 at = transform()->position();
         if (eng::Vector3::Distance(attackerPos, at) < kHeadShotDistance) {
             headShotDone = true;  // once per part, whatever the roll gives
+            ch->pendingHeadShot = true;
             PlaySoundAt(headShotSound, at, kHeadShotVolume);
             if (eng::Random::Value() <= slowMotionChance) {
+                ch->pendingSlowMotion = true;
                 ShooterWorld& kitWorld = Shooter();
                 kitWorld.StartSlowMotion(slowMotionTime);
                 if (kitWorld.hooks.headShot) kitWorld.hooks.headShot(transform());

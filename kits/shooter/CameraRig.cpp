@@ -1,6 +1,7 @@
 // Mouse look and the main camera's rig; see CameraRig.h.
 #include "kits/shooter/CameraRig.h"
 
+#include "engine/FloatMath.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -35,9 +36,9 @@ void CameraControl::LookAt(const eng::Vector3& target) {
     AdoptOutsideTurn();
     eng::Vector3 d = target - transform()->position();
     if (d.SqrMagnitude() < 1e-8f) return;
-    yaw = std::atan2(d.x, d.z) * eng::Mathf::Rad2Deg;
+    yaw = eng::fmath::Atan2(d.x, d.z) * eng::Mathf::Rad2Deg;
     float flat = std::sqrt(d.x * d.x + d.z * d.z);
-    pitch = eng::Mathf::Clamp(-std::atan2(d.y, flat) * eng::Mathf::Rad2Deg, minimumPitch, maximumPitch);
+    pitch = eng::Mathf::Clamp(-eng::fmath::Atan2(d.y, flat) * eng::Mathf::Rad2Deg, minimumPitch, maximumPitch);
     Apply();
 }
 

@@ -1,28 +1,42 @@
 // The enemy's damage component; see Damageable.h.
 #include "kits/shooter/Damageable.h"
 
+#include "engine/Observe.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
 #include "engine/physics/Physics.h"
 #include "kits/shooter/BodyPart.h"
 #include "kits/shooter/EnemyAgent.h"
+#include "kits/shooter/Weapon.h"
+#include "kits/shooter/WeaponSet.h"
 
 namespace kit {
 
-bool Damageable::HasBodyParts() const {
-    std::vector<BodyPart*> parts;
-    gameObject()->GetComponentsInChildren<BodyPart>(parts, true);
-    for (BodyPart* p : parts)
-        if (p->gameObject() != gameObject() && p->Character() == this) return true;
+namespace {
+// A body part of `d` on an object below `t` (inactive ones too), found without a list.
+bool PartBelow(const eng::Transform* t, const Damageable* d) {
+    for (eng::Transform* ch : t->Children()) {
+        for (auto& c : ch->gameObject()->Components())
+            if (auto* p = eng::ComponentCast<BodyPart>(c.get()); p && !c->Destroying() && p->Character() == d) return true;
+        if (PartBelow(ch, d)) return true;
+    }
     return false;
 }
+}  // namespace
+
+bool Damageable::HasBodyParts() const { return PartBelow(transform(), this); }
 
 void Damageable::ApplyDamage(float damage, const eng::Vector3& direction, const eng::Vector3& attackerPos,
                              bool byPlayer, bool isExplosion) {
+    const bool headShot = pendingHeadShot, slowMotion = pendingSlowMotion;
+    pendingHeadShot = pendingSlowMotion = false;
     if (dead) return;
     hitPoints -= damage;
     lastHitByPlayer = byPlayer;
+    lastHitExplosion = isExplosion;
+    killedByHeadShot = headShot;
+    killedInSlowMotion = slowMotion;
     lastHitDirection = direction;
     if (byPlayer)
         if (auto* agent = GetComponent<EnemyAgent>()) agent->Alert();
@@ -31,6 +45,20 @@ void Damageable::ApplyDamage(float damage, const eng::Vector3& direction, const 
 
 void Damageable::Die() {
     dead = true;
+    eng::Observe(eng::World::Current(), "enemyKilled", [this] {
+        std::string weapon;
+        if (lastHitByPlayer)
+            for (WeaponSet* set : eng::World::Current().FindObjectsOfType<WeaponSet>())
+                if (Weapon* w = set->CurrentWeapon()) {
+                    weapon = w->gameObject()->name;
+                    break;
+                }
+        return nlohmann::json{{"name", gameObject()->name},
+                              {"by", lastHitByPlayer ? "player" : lastHitExplosion ? "explosion" : "other"},
+                              {"weapon", weapon},
+                              {"headShot", killedByHeadShot},
+                              {"slowMotion", killedInSlowMotion}};
+    });
     // The enemy stops and no longer blocks the way; its body parts stay hittable until removal.
     if (auto* agent = GetComponent<EnemyAgent>()) agent->SetEnabled(false);
     if (auto* cc = GetComponent<eng::CharacterController>()) cc->SetEnabled(false);

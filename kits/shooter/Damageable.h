@@ -20,6 +20,12 @@ public:
     // ---- state ----
     bool dead = false;
     bool lastHitByPlayer = false;
+    bool lastHitExplosion = false;
+    // Set by a body part just before the hit it passes on is a head shot; read
+    // (and cleared) by that hit, so that the death it causes reports it.
+    // The slow motion of a head shot (which the HUD counts) came with it.
+    bool pendingHeadShot = false, pendingSlowMotion = false;
+    bool killedByHeadShot = false, killedInSlowMotion = false;
     eng::Vector3 lastHitDirection;
 
     // Subtracts `damage` (nothing once dead). `attackerPos` is where the shot or blast came

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/FloatMath.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -68,7 +69,7 @@ void EnemyAgent::TurnTowards(const eng::Vector3& target, float dt) {
     eng::Vector3 d = target - transform()->position();
     if (d.x * d.x + d.z * d.z < 1e-8f) return;
     if (transform()->rotation() != appliedRotation) yaw = transform()->eulerAngles().y;
-    float want = std::atan2(d.x, d.z) * eng::Mathf::Rad2Deg;
+    float want = eng::fmath::Atan2(d.x, d.z) * eng::Mathf::Rad2Deg;
     float next = eng::Mathf::MoveTowardsAngle(yaw, want, turnSpeed * dt);
     if (next != yaw) {
         yaw = next;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/FloatMath.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -26,7 +27,7 @@ bool EnemyAttack::TryAttack(PlayerCharacter& target, const eng::Vector3& eye) {
         eng::Vector3 right = eng::Vector3::Cross(eng::Vector3::Up(), dir).Normalized();
         if (right.SqrMagnitude() < 0.5f) right = eng::Vector3::Right();
         eng::Vector3 up = eng::Vector3::Cross(dir, right);
-        eng::Vector2 c = eng::Random::InsideUnitCircle() * std::tan(inaccuracy * eng::Mathf::Deg2Rad);
+        eng::Vector2 c = eng::Random::InsideUnitCircle() * eng::fmath::Tan(inaccuracy * eng::Mathf::Deg2Rad);
         dir = (dir + right * c.x + up * c.y).Normalized();
     }
     ShotRecord rec;

@@ -68,21 +68,18 @@ void ShooterWorld::OnFrameStart() {
 
 bool ShotRaycast(const eng::Vector3& origin, const eng::Vector3& direction, float range, int layerMask,
                  const eng::Transform* ignoreRoot, eng::RaycastHit& hit) {
-    auto hits = eng::Physics::RaycastAll(origin, direction, range, layerMask, eng::QueryTriggers::Collide);
-    std::sort(hits.begin(), hits.end(),
-              [](const eng::RaycastHit& a, const eng::RaycastHit& b) { return a.distance < b.distance; });
-    for (const eng::RaycastHit& h : hits) {
-        eng::Collider* c = h.collider;
-        if (!c) continue;
-        if (ignoreRoot && c->transform()->IsChildOf(ignoreRoot)) continue;
+    // The nearest hit that counts, found in one pass (no list of every hit to sort).
+    auto counts = [](const void* user, const eng::Collider* c) {
+        const auto* ignore = static_cast<const eng::Transform*>(user);
+        if (ignore && c->transform()->IsChildOf(ignore)) return false;
         eng::GameObject* go = c->gameObject();
-        if (c->isTrigger && !go->GetComponent<BodyPart>()) continue;
-        if (dynamic_cast<eng::CharacterController*>(c))
-            if (auto* d = go->GetComponent<Damageable>(); d && d->HasBodyParts()) continue;
-        hit = h;
+        if (c->isTrigger && !go->GetComponent<BodyPart>()) return false;
+        if (dynamic_cast<const eng::CharacterController*>(c))
+            if (auto* d = go->GetComponent<Damageable>(); d && d->HasBodyParts()) return false;
         return true;
-    }
-    return false;
+    };
+    return eng::Physics::RaycastNearest(origin, direction, hit, range, layerMask, eng::QueryTriggers::Collide, counts,
+                                        ignoreRoot);
 }
 
 void PlaySoundAt(const eng::AudioClip& clip, const eng::Vector3& position, float volume, float spatialBlend,

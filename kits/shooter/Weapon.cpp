@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/FloatMath.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
@@ -111,7 +112,7 @@ bool Weapon::TryFire() {
 void Weapon::FirePellet(const eng::Vector3& origin, const eng::Vector3& forward, const eng::Transform* ignore) {
     eng::Vector3 dir = forward;
     if (spread > 0) {
-        eng::Vector2 c = eng::Random::InsideUnitCircle() * std::tan(spread * eng::Mathf::Deg2Rad);
+        eng::Vector2 c = eng::Random::InsideUnitCircle() * eng::fmath::Tan(spread * eng::Mathf::Deg2Rad);
         dir = (forward + transform()->right() * c.x + transform()->up() * c.y).Normalized();
     }
     ShotRecord rec;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/FloatMath.h"
 #include "engine/Log.h"
 #include "engine/ui/Widget.h"
 
@@ -30,9 +31,9 @@ float EaseValue(Ease ease, float t) {
         case Ease::InQuad: return t * t;
         case Ease::OutQuad: return t * (2 - t);
         case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Ease::InSine: return 1 - std::cos(t * halfPi);
-        case Ease::OutSine: return std::sin(t * halfPi);
-        case Ease::InOutSine: return -(std::cos(eng::Mathf::PI * t) - 1) * 0.5f;
+        case Ease::InSine: return 1 - eng::fmath::Cos(t * halfPi);
+        case Ease::OutSine: return eng::fmath::Sin(t * halfPi);
+        case Ease::InOutSine: return -(eng::fmath::Cos(eng::Mathf::PI * t) - 1) * 0.5f;
     }
     return t;
 }
@@ -258,7 +259,10 @@ void TweenService::Advance(uint32_t index, double dt) {
     double u = (t - loops * d) / d;
     if (u < 0) u = 0;
     if (u > 1) u = 1;
-    Apply(s, int(std::fmod(loops, 2.0)), u);
+    // Odd or even loop (the loop count is a whole number, so halving it is exact);
+    // cheaper than fmod, with the same answer.
+    double half = loops * 0.5;
+    Apply(s, half != std::floor(half) ? 1 : 0, u);
 }
 
 void TweenService::Finish(uint32_t index) {

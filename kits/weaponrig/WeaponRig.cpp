@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/FloatMath.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -37,7 +38,7 @@ void BodyTurn::LateUpdate() {
     else if (v) want = v->forward();
     want.y = 0;
     if (want.SqrMagnitude() < 1e-8f) return;
-    float targetYaw = std::atan2(want.x, want.z) * eng::Mathf::Rad2Deg;
+    float targetYaw = eng::fmath::Atan2(want.x, want.z) * eng::Mathf::Rad2Deg;
     float yaw = transform()->eulerAngles().y;
     float next = eng::Mathf::MoveTowardsAngle(yaw, targetYaw, turnSpeed * eng::Time::DeltaTime());
     if (next == yaw) return;

@@ -68,8 +68,9 @@ TEST_F(PageFrameTest, SectionsInOrderStickyOnesOnlyWhenChanged) {
 TEST_F(PageFrameTest, HostSectionsComeLastAndFollowTheirSendRule) {
     ktq::PageFrame frame;
     int n = 0;
-    frame.AddSection({"extra", ktq::SectionSend::WhenChanged,
-                      [&](ktq::FrameContext&) { return nlohmann::json{{"n", n}}; }});
+    frame.AddSection({"extra", ktq::SectionSend::WhenChanged, [&](ktq::FrameContext&) {
+                          return nlohmann::json{{"n", n}};
+                      }});
     EXPECT_EQ(Keys(frame.Write(*session)).back(), "extra");
     std::vector<std::string> second = Keys(frame.Write(*session));
     EXPECT_EQ(std::find(second.begin(), second.end(), "extra"), second.end());

@@ -7,6 +7,7 @@
 
 #include "core/KTQ_Constants.h"
 #include "app/RegisterGame.h"
+#include "engine/Observe.h"
 #include "engine/Random.h"
 #include "engine/data/DataLoader.h"
 #include "gameplay/KTQ_CustomWeaponPickUp.h"
@@ -288,3 +289,30 @@ TEST_F(PickupTest, CopiesOfTheTemplateShowTheirOwnModels) {
 }
 
 }  // namespace
+
+// What a pickup tells a watcher of the world (the trace): placed with its kind
+// and weapon, then taken or expired, once each.
+TEST_F(PickupTest, TellsAWatcherWhenPlacedTakenAndExpired) {
+    MakeSpawner(behaviourtest::LevelWithStayTime(4));
+    std::vector<std::string> told;
+    world.Service<eng::Observers>().emit = [&](const char* type, nlohmann::json f) {
+        told.push_back(std::string(type) + " " + f.value("kind", "") + " " + std::to_string(f.value("weapon", -1)));
+    };
+    struct Case {
+        bool healthBox, taken;
+    };
+    for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+        SCOPED_TRACE(std::string(c.healthBox ? "health box" : "weapon") + (c.taken ? ", taken" : ", left"));
+        told.clear();
+        rig.character->hitPoints = 50;  // a health box is taken below full health
+        Pickup p = MakePickupOfKind(c.healthBox, {20, 0, 20});
+        const int w = p.pick->WeaponNumber;
+        const std::string what = std::string(c.healthBox ? "health " : "weapon ") + std::to_string(w);
+        ASSERT_EQ(told, std::vector<std::string>{"pickupPlaced " + what});
+        if (c.taken) p.object->transform()->SetPosition(rig.object->transform()->position());
+        Seconds(c.taken ? 0.1 : 4.2);
+        EXPECT_FALSE(p.object);
+        EXPECT_EQ(told, (std::vector<std::string>{"pickupPlaced " + what, (c.taken ? "pickupTaken " : "pickupExpired ") + what}));
+    }
+    world.Service<eng::Observers>().emit = nullptr;
+}

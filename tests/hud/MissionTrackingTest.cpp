@@ -21,6 +21,18 @@ TEST(TimeString, MinutesAndSecondsRoundedOnTheirOwn) {
     for (const auto& c : cases) EXPECT_EQ(KTQ_TimeString(c.seconds), c.shown) << c.seconds;
 }
 
+// The timer label is formatted again only when the key changes: the key must change
+// exactly when the shown text does, across minute edges and the 00:60 rounding.
+TEST(TimeString, KeyChangesExactlyWhenTheShownTextDoes) {
+    double before = -1;
+    for (double t = -1; t < 200; t += 1.0 / 60.0) {
+        bool sameText = KTQ_TimeString(t) == KTQ_TimeString(before);
+        bool sameKey = KTQ_TimeStringKey(t) == KTQ_TimeStringKey(before);
+        ASSERT_EQ(sameText, sameKey) << before << " -> " << t;
+        before = t;
+    }
+}
+
 TEST_F(HudTest, CreationHidesTheHudRestoresTimeAndReportsTheStart) {
     // The start is reported whether the scene's saver wakes before or after the manager.
     for (bool saverLast : {false, true}) {

@@ -367,13 +367,44 @@ TEST_F(SaveStoreFile, EmptyFileIsAFreshStoreNotDamage) {
     EXPECT_EQ(ErrorCount(), 0);
 }
 
-// A child saves keys 0, 1, 2, ... and reports each one after its save returned; it
-// is killed at a random moment. Every reported key must be there with its value.
-TEST_F(SaveStoreFile, KillNineDuringSavesLosesNothingThatWasReportedSaved) {
+// Saves of a frame are gathered and committed together at its end, off the frame: a
+// read right after a save answers the new value, the file has the frame's saves
+// only after EndFrame, and then all of them.
+TEST_F(SaveStoreFile, AFramesSavesAnswerAtOnceAndReachTheFileTogetherAtItsEnd) {
+    fs::path path = dir / "progress.db";
+    auto store = SaveStore::OpenFile(path.string());
+    store->SaveInt("COINS", 300);
+    store->EndFrame();
+    store->Flush();
+    EXPECT_EQ(Sql(path, "SELECT ivalue FROM kv WHERE key = 'COINS'"), std::vector<std::string>{"300"});
+
+    // Level clear: a read-modify-write of two keys in one frame.
+    store->SaveInt("COINS", store->LoadInt("COINS") + 150);
+    store->SaveInt("LAST_UNLOCK_LEVEL", store->LoadInt("LAST_UNLOCK_LEVEL") + 1);
+    EXPECT_EQ(store->LoadInt("COINS"), 450);
+    EXPECT_EQ(store->LoadInt("LAST_UNLOCK_LEVEL"), 1);
+    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"COINS", "LAST_UNLOCK_LEVEL"}));
+    // Not handed over before the frame ends.
+    EXPECT_EQ(Sql(path, "SELECT key, ivalue FROM kv ORDER BY key"), (std::vector<std::string>{"COINS", "300"}));
+    store->EndFrame();
+    store->Flush();
+    EXPECT_EQ(Sql(path, "SELECT key, ivalue FROM kv ORDER BY key"),
+              (std::vector<std::string>{"COINS", "450", "LAST_UNLOCK_LEVEL", "1"}));
+    EXPECT_EQ(store->FailedWrites(), 0);
+    EXPECT_EQ(ErrorCount(), 0);
+}
+
+// A child plays frames of saves (two keys a frame, one frame's value in both) and is
+// killed at a random moment. The frames found afterwards are the first ones, each
+// whole, with their values, and include every frame the child had flushed: a kill
+// loses at most the saves still on their way to disk when it hit.
+TEST_F(SaveStoreFile, KillNineDuringSavesLosesOnlyTheLastFramesAndNeverHalfAFrame) {
     fs::path path = dir / "progress.db";
     std::mt19937 rng(std::random_device{}());
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         pid_t pid = fork();
@@ -382,29 +413,39 @@ TEST_F(SaveStoreFile, KillNineDuringSavesLosesNothingThatWasReportedSaved) {
             close(fds[0]);
             eng::Log::SetEcho(false);
             auto store = SaveStore::OpenFile(path.string());
-            for (int32_t i = 0; i < 10000000; ++i) {
-                store->SaveInt("K" + std::to_string(i), i * 10 + round);
-                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(2);
+            for (int32_t f = 0; f < 10000000; ++f) {
+                store->SaveInt("A" + std::to_string(f), f * 10 + round);
+                store->SaveInt("B" + std::to_string(f), f * 10 + round);
+                store->EndFrame();
+                if (f % 16 == 0) {
+                    store->Flush();
+                    if (write(fds[1], &f, sizeof f) != sizeof f) _exit(2);
+                }
             }
             _exit(0);
         }
         close(fds[1]);
-        int32_t last = -1, got = 0;
+        int32_t flushed = -1, got = 0;
         ASSERT_EQ(read(fds[0], &got, sizeof got), ssize_t(sizeof got));  // the child is saving
         usleep(std::uniform_int_distribution<int>(1000, 40000)(rng));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        last = got;
-        while (read(fds[0], &got, sizeof got) == ssize_t(sizeof got)) last = got;
+        flushed = got;
+        while (read(fds[0], &got, sizeof got) == ssize_t(sizeof got)) flushed = got;
         close(fds[0]);
 
         eng::Log::Clear();
         auto store = SaveStore::OpenFile(path.string());
         EXPECT_EQ(ErrorCount(), 0);
         EXPECT_TRUE(DamagedCopies(dir).empty());
-        for (int32_t i = 0; i <= last; ++i) ASSERT_EQ(store->LoadInt("K" + std::to_string(i), -1), i * 10 + round) << i;
+        int32_t frames = int32_t(store->Keys().size() / 2);
+        EXPECT_GE(frames, flushed + 1);
+        for (int32_t f = 0; f < frames; ++f) {
+            ASSERT_EQ(store->LoadInt("A" + std::to_string(f), -1), f * 10 + round) << f;
+            ASSERT_EQ(store->LoadInt("B" + std::to_string(f), -1), f * 10 + round) << f;
+        }
         store.reset();
         EXPECT_EQ(Sql(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
     }
@@ -438,6 +479,7 @@ TEST_F(SaveStoreFile, FullDiskIsReportedAndEarlierSavesSurvive) {
         signal(SIGXFSZ, SIG_IGN);
         auto store = SaveStore::OpenFile(path.string());
         store->SaveInt("COINS", 300);
+        store->Flush();  // on disk before the disk fills up
         rlimit limit{64 * 1024, 64 * 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
         const std::string big(1 << 20, 'x');
@@ -456,6 +498,199 @@ TEST_F(SaveStoreFile, FullDiskIsReportedAndEarlierSavesSurvive) {
     EXPECT_EQ(ErrorCount(), 0);
     store.reset();
     EXPECT_EQ(Sql(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+// ---- One writer per store; a store that cannot be written ---------------------
+
+// Lines of this thread's error log, for a child to tell its parent what it saw.
+void PrintLog() {
+    for (auto& line : eng::Log::Lines()) std::fprintf(stderr, "child log: %s\n", line.text.c_str());
+}
+
+// A store with some progress, closed again.
+void MakeProgress(const fs::path& path) {
+    auto store = SaveStore::OpenFile(path.string());
+    store->SaveInt("COINS", 620);
+    store->SaveInt("LAST_UNLOCK_LEVEL", 2);
+}
+
+// A running game holds the store; a second process shows its progress, is told that
+// the store is in use (by that process) and keeps nothing, and the first one's saves,
+// made before and after, are all there.
+TEST_F(SaveStoreFile, ASecondProcessOnAStoreInUseShowsItsProgressAndWritesNothing) {
+    fs::path path = dir / "progress.db";
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(ready[0]);
+        close(go[1]);
+        eng::Log::SetEcho(false);
+        auto store = SaveStore::OpenFile(path.string());
+        store->SaveInt("COINS", 620);
+        store->SaveInt("LAST_UNLOCK_LEVEL", 2);
+        store->Flush();
+        char c = 1;
+        if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(2);
+        store->SaveInt("COINS", store->LoadInt("COINS") + 470);
+        bool ok = store->FailedWrites() == 0 && ErrorCount() == 0;
+        if (!ok) PrintLog();
+        store.reset();
+        _exit(ok ? 0 : 1);
+    }
+    close(ready[1]);
+    close(go[0]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    {
+        auto second = SaveStore::OpenFile(path.string());
+        EXPECT_EQ(second->LoadInt("COINS"), 620);
+        EXPECT_EQ(second->LoadInt("LAST_UNLOCK_LEVEL"), 2);
+        std::string inUse = "in use by another running game (process " + std::to_string(pid) + ")";
+        EXPECT_EQ(ErrorsWith({path.string(), inUse, "nothing saved in this run will be kept"}), 1);
+        EXPECT_NE(second->NotKeptReason().find(inUse), std::string::npos) << second->NotKeptReason();
+        second->SaveInt("COINS", second->LoadInt("COINS") + 510);
+        EXPECT_EQ(second->FailedWrites(), 1);
+        EXPECT_EQ(second->LoadInt("COINS"), 1130);  // for the rest of this run
+    }
+    ASSERT_EQ(write(go[1], &c, 1), 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    close(ready[0]);
+    close(go[1]);
+
+    eng::Log::Clear();
+    auto store = SaveStore::OpenFile(path.string());
+    EXPECT_EQ(store->LoadInt("COINS"), 1090);
+    EXPECT_EQ(store->LoadInt("LAST_UNLOCK_LEVEL"), 2);
+    EXPECT_EQ(store->NotKeptReason(), "");
+    EXPECT_EQ(ErrorCount(), 0);
+}
+
+// Processes started together on a store that does not exist yet, each adding coins
+// frame by frame for as long as it may write: one writes at a time, no coin of a
+// writer is lost, the others are refused cleanly, and the new file is never fought over.
+TEST_F(SaveStoreFile, ProcessesStartedTogetherOnANewStoreWriteOneAtATimeAndLoseNothing) {
+    fs::path path = dir / "new" / "progress.db";
+    constexpr int kChildren = 6;
+    constexpr int kWrote = 10, kRefused = 11;
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kChildren; ++i) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(start[1]);
+            char c;
+            if (read(start[0], &c, 1) != 0) _exit(2);  // all start when the pipe closes
+            eng::Log::SetEcho(false);
+            eng::Log::Clear();
+            auto store = SaveStore::OpenFile(path.string());
+            bool writer = store->NotKeptReason().empty();
+            for (int f = 0; f < 20; ++f) {
+                store->SaveInt("COINS", store->LoadInt("COINS") + 10);
+                store->EndFrame();
+            }
+            int failed = store->FailedWrites();
+            bool ok = writer ? failed == 0 && ErrorCount() == 0
+                             : failed == 20 && ErrorsWith({"in use by another running game", "showing the progress"}) == 1 &&
+                                   ErrorCount() == 21;
+            if (!ok) PrintLog();
+            store.reset();
+            _exit(!ok ? 1 : writer ? kWrote : kRefused);
+        }
+        children.push_back(pid);
+    }
+    close(start[0]);
+    close(start[1]);
+    int writers = 0;
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        int code = WEXITSTATUS(status);
+        EXPECT_TRUE(code == kWrote || code == kRefused) << "child exit " << code;
+        writers += code == kWrote;
+    }
+    EXPECT_GE(writers, 1);
+    eng::Log::Clear();
+    auto store = SaveStore::OpenFile(path.string());
+    EXPECT_EQ(store->LoadInt("COINS"), 200 * writers);
+    EXPECT_EQ(ErrorCount(), 0);
+    EXPECT_TRUE(DamagedCopies(path.parent_path()).empty());
+    store.reset();
+    EXPECT_EQ(Sql(path, "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+struct Unwritable {
+    const char* name;
+    void (*apply)(const fs::path& dir);  // in the child, before it opens the store
+};
+
+const Unwritable kUnwritable[] = {
+    {"read-only folder",
+     [](const fs::path& dir) {
+         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+         // Permissions do not hold for root: play as an ordinary user.
+         if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
+     }},
+    {"tiny file-size limit",
+     [](const fs::path&) {
+         signal(SIGXFSZ, SIG_IGN);
+         rlimit limit{1024, 1024};
+         setrlimit(RLIMIT_FSIZE, &limit);
+     }},
+};
+
+// A store whose place cannot be written shows the progress it holds and says that new
+// progress will not be kept; the file is left exactly as it was, never moved aside.
+TEST_F(SaveStoreFile, AStoreThatCannotBeWrittenShowsItsProgressAndSaysNewProgressIsNotKept) {
+    for (const Unwritable& u : kUnwritable) {
+        SCOPED_TRACE(u.name);
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+        for (auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+        fs::path path = dir / "progress.db";
+        MakeProgress(path);
+        std::string before = ReadBytes(path);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            eng::Log::SetEcho(false);
+            eng::Log::Clear();
+            u.apply(dir);
+            auto store = SaveStore::OpenFile(path.string());
+            std::string reason = store->NotKeptReason();
+            bool ok = store->LoadInt("COINS") == 620 && store->LoadInt("LAST_UNLOCK_LEVEL") == 2 &&
+                      reason.find("cannot be written") != std::string::npos &&
+                      ErrorsWith({path.string(), "cannot be written", "nothing saved in this run will be kept"}) == 1 &&
+                      ErrorCount() == 1;
+            store->SaveInt("COINS", 770);
+            ok = ok && store->FailedWrites() == 1 && store->LoadInt("COINS") == 770;
+            if (!ok) {
+                std::fprintf(stderr, "child reason: %s\n", reason.c_str());
+                PrintLog();
+            }
+            store.reset();
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        fs::permissions(dir, fs::perms::owner_all);
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_TRUE(DamagedCopies(dir).empty());
+        eng::Log::Clear();
+        EXPECT_EQ(SaveStore::OpenFile(path.string())->LoadInt("COINS"), 620);
+        EXPECT_EQ(ErrorCount(), 0);
+    }
 }
 
 // ---- Failed writes through any backend -----------------------------------------

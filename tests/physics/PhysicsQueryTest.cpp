@@ -220,3 +220,100 @@ TEST_F(PhysicsQueryTest, BroadPhaseAgreesWithBruteForce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Colliders under transforms that change (a grandparent turns, a parent steps, a child
+// is re-parented, a moved object is destroyed) are found at their new place by the
+// next query, and the world poses kept by the transforms are exactly what a fresh
+// hierarchy with the same local values composes.
+TEST_F(PhysicsQueryTest, CollidersUnderChangedParentsAreFoundAtOnceWithExactPoses) {
+    GameObject* top = world.CreateObject("top");
+    GameObject* mid = world.CreateObject("mid", top->transform());
+    BoxCollider* box = Box("box", {0, 0, 0}, {1, 1, 1});
+    box->transform()->SetParent(mid->transform(), false);
+    box->transform()->SetLocalPosition({0, 0, 5});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+
+    top->transform()->SetRotation(Quaternion::Euler(0, 90, 0));  // the box swings to +x
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    mid->transform()->SetLocalPosition({0, 0, 3});  // along top's turned z: +x
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+
+    GameObject* other = world.CreateObject("other");
+    other->transform()->SetPosition({0, 0, -20});
+    box->transform()->SetParent(other->transform(), false);  // local (0, 0, 5): at z -15
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, -1}, hit));
+    EXPECT_NEAR(hit.distance, 14.5f, 1e-4f);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+
+    mid->transform()->SetPosition({1, 2, 3});
+    world.Destroy(mid);
+    world.Step(0.02);
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, -1}, hit));
+
+    // Kept poses against a hierarchy that never kept one.
+    GameObject* a = world.CreateObject("a");
+    GameObject* b = world.CreateObject("b", a->transform());
+    GameObject* c = world.CreateObject("c", b->transform());
+    auto place = [](GameObject* x, GameObject* y, GameObject* z, float k) {
+        x->transform()->SetLocalRotation(Quaternion::Euler(10 * k, 33, 7));
+        x->transform()->SetLocalPosition({k, 2, 3});
+        y->transform()->SetLocalScale({1.5f, 0.5f, 2});
+        y->transform()->SetLocalRotation(Quaternion::Euler(0, 71 * k, 12));
+        y->transform()->SetLocalPosition({-1, k, 4});
+        z->transform()->SetLocalRotation(Quaternion::Euler(5, 0, 44));
+        z->transform()->SetLocalPosition({0.25f, 1, -2});
+    };
+    for (float k : {1.f, 2.f, 3.f}) {
+        place(a, b, c, k);
+        Vector3 p = c->transform()->position();  // kept from here on
+        Quaternion r = c->transform()->rotation();
+        GameObject* fa = world.CreateObject("fa");
+        GameObject* fb = world.CreateObject("fb", fa->transform());
+        GameObject* fc = world.CreateObject("fc", fb->transform());
+        place(fa, fb, fc, k);
+        Vector3 fp = fc->transform()->position();
+        Quaternion fr = fc->transform()->rotation();
+        EXPECT_TRUE(p.x == fp.x && p.y == fp.y && p.z == fp.z) << k;
+        EXPECT_TRUE(r.x == fr.x && r.y == fr.y && r.z == fr.z && r.w == fr.w) << k;
+        EXPECT_TRUE(c->transform()->lossyScale() == fc->transform()->lossyScale()) << k;
+    }
+}
+
+// The nearest hit a filter takes is the first hit of RaycastAll's list that it takes,
+// ties included (boxes on the same spot go to the one registered first).
+TEST_F(PhysicsQueryTest, NearestHitWithAFilterIsTheFirstTakenHitOfTheFullList) {
+    Random::InitState(3);
+    for (int i = 0; i < 60; ++i) {
+        Vector3 p(Random::Range(-10.0f, 10.0f), 0, Random::Range(-10.0f, 10.0f));
+        Box("b" + std::to_string(i), p, {1, 2, 1}, 0, i % 7 == 0);
+        if (i % 5 == 0) Box("twin" + std::to_string(i), p, {1, 2, 1});  // the same faces
+    }
+    // Takes names of even length: refuses about half, twins included.
+    auto even = [](const void*, const Collider* c) { return c->gameObject()->name.size() % 2 == 0; };
+    for (int k = 0; k < 200; ++k) {
+        Vector3 o(Random::Range(-12.0f, 12.0f), 0, Random::Range(-12.0f, 12.0f));
+        Vector3 d(Random::Range(-1.0f, 1.0f), 0, Random::Range(-1.0f, 1.0f));
+        QueryTriggers triggers = k % 2 ? QueryTriggers::Collide : QueryTriggers::Ignore;
+        const Collider* want = nullptr;
+        for (const RaycastHit& h : Physics::RaycastAll(o, d, 30, kAllLayers, triggers))
+            if (even(nullptr, h.collider)) {
+                want = h.collider;
+                break;
+            }
+        RaycastHit hit;
+        bool got = Physics::RaycastNearest(o, d, hit, 30, kAllLayers, triggers, even, nullptr);
+        ASSERT_EQ(got, want != nullptr) << k;
+        if (got) {
+            EXPECT_EQ(hit.collider, want) << k;
+        }
+    }
+}
+
+}  // namespace

@@ -278,6 +278,28 @@ TEST(ToolsBot, ClearsTheFirstLevelOfTheShippedGameAndASecondRunGoesOn) {
     EXPECT_GE(coinsOf(second.out), coins);
 }
 
+// A store that another game holds: the run shows its progress (it plays on from the
+// unlocked level), says on stderr that its progress will not be kept, fails, and the
+// store keeps what the holder saved.
+TEST(ToolsBot, AStoreInUseIsPlayedFromButNotWrittenAndTheRunSaysSo) {
+    fs::path store = TempDir() / "held-progress.db";
+    fs::remove(store);
+    auto holder = kit::SaveStore::OpenFile(store.string());
+    holder->SaveInt("COINS", 620);
+    holder->SaveInt("LAST_UNLOCK_LEVEL", 1);
+    holder->Flush();
+    Outcome run = RunCommand(ktq::RunPlay, {"--bot", "--seed", "3", "--store", store.string(), "--assets",
+                                            Source("assets")});
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_NE(run.err.find("progress of this run will not be kept: the save file '" + store.string() +
+                           "' is in use by another running game (process " + std::to_string(getpid()) + ")\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("bot: playing from level 2\n"), std::string::npos) << Tail(run.out);
+    holder.reset();
+    EXPECT_EQ(kit::SaveStore::OpenFile(store.string())->LoadInt("COINS"), 620);
+}
+
 // The object of a scene document with the id, or nullptr.
 nlohmann::json* ObjectWithId(nlohmann::json& o, const std::string& id) {
     if (!o.is_object()) return nullptr;

@@ -5,13 +5,14 @@
 // sounds with WebAudio (audio.js). Pauses while the tab is hidden and when the
 // pointer lock is lost during play. A failed load says so on the page.
 // Test hook: window.ktq (see the end of this file).
-// Depends on three (import map), frame.js, render.js, ui.js, input.js, audio.js.
+// Depends on three (import map), frame.js, render.js, ui.js, input.js, audio.js, replay.js.
 import { canvasLayout } from './frame.js';
 import { PACKED_MESH_FLOATS, WorldView } from './render.js';
 import { meshLayoutMismatch } from './meshlayout.js';
 import { ScreenLayer } from './ui.js';
 import { PageInput } from './input.js';
 import { PageAudio } from './audio.js';
+import { installReplay } from './replay.js';
 
 // Longest step of one frame: a stalled tab must not jump the game ahead.
 const MAX_FRAME_SECONDS = 0.1;
@@ -361,6 +362,7 @@ async function main() {
     // Game frames per page frame, 1..16 (tests fast-forward the bot's play).
     speed: (n) => { game.speed = Math.max(1, Math.min(16, Math.round(Number(n) || 1))); },
   };
+  installReplay(mod, window.ktq);
 
   function frame(now) {
     try {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/UiQuery.h"
 #include "kits/android/AndroidBridge.h"
+#include "tools/Replay.h"
+#include "tools/Trace.h"
 #include "web/src/Module.h"
 
 namespace {
@@ -45,6 +48,21 @@ std::shared_ptr<eng::MemorySource> pendingAssets = std::make_shared<eng::MemoryS
 std::unique_ptr<ktq::GameSession> session;
 ktq::PageFrame frame;
 std::string lastError;
+// Every play is recorded from boot (see tools/Replay.h): each input entry point
+// below feeds the recorder, which applies what it records; the page's trace is
+// kept beside it (up to kMaxTraceBytes), so a saved replay comes with the trace
+// `ktq play --replay` must give.
+ktq::ReplayRecorder recorder;
+std::unique_ptr<ktq::Trace> pageTrace;
+std::string pageTraceText;
+constexpr size_t kMaxTraceBytes = 32u << 20;
+std::string replayBytes;
+
+bool Feed(ktq::ReplayOp op, std::string name = {}, float value = 0) {
+    ktq::ReplayEvent e{op, std::move(name)};
+    e.value = value;
+    return ktqweb::Feed(e);
+}
 
 nlohmann::json Vec(const eng::Vector3& v) { return {v.x, v.y, v.z}; }
 
@@ -53,6 +71,9 @@ nlohmann::json Vec(const eng::Vector3& v) { return {v.x, v.y, v.z}; }
 namespace ktqweb {
 ktq::GameSession* Session() { return session.get(); }
 ktq::PageFrame& Frame() { return frame; }
+bool Feed(const ktq::ReplayEvent& e) { return session && recorder.Feed(*session, e); }
+void StopRecording(const std::string& why) { recorder.Stop(why); }
+std::shared_ptr<eng::MemorySource> PendingAssets() { return pendingAssets; }
 ModuleHooks& Hooks() {
     static ModuleHooks hooks;
     return hooks;
@@ -83,6 +104,15 @@ EMSCRIPTEN_KEEPALIVE int ktq_boot() {
     options.seed = uint64_t(emscripten_get_now()) | 1;
     options.analyticsOnGameClock = false;
     options.platformAnalyticsSinks = true;
+    // The game's wall clock (the hourly reward) starts at the real time of boot
+    // and follows the game's time, so that a replay of this play reads the same.
+    options.wallClockStart = int64_t(std::time(nullptr));
+    ktq::ReplayHeader header;
+    header.seed = options.seed;
+    header.wallClockStart = options.wallClockStart;
+    header.adsAutoClose = options.ads.autoCloseAfter;
+    header.dataHash = ktq::DesignerDataHash(*pendingAssets);
+    options.prepareStore = [&header](kit::SaveStore& s) { ktq::ReplayRecorder::SnapshotStore(s, header); };
     session = ktq::GameSession::Boot(options, lastError);
     if (!session) {
         eng::Log::Error("the game could not start: " + lastError);
@@ -90,6 +120,10 @@ EMSCRIPTEN_KEEPALIVE int ktq_boot() {
     }
     if (ktqweb::Hooks().booted) ktqweb::Hooks().booted();
     eng::Log::Info("engine booted");
+    recorder.Begin(std::move(header));
+    pageTrace = std::make_unique<ktq::Trace>(*session, [](const std::string& line) {
+        if (pageTraceText.size() + line.size() < kMaxTraceBytes) pageTraceText.append(line).push_back('\n');
+    });
     return 1;
 }
 
@@ -117,7 +151,6 @@ EMSCRIPTEN_KEEPALIVE void ktq_input(const char* text) {
         return;
     }
     eng::World& w = session->world();
-    eng::InputState& in = w.input;
     eng::Vector2 extra;
     if (auto a = j.find("assist"); a != j.end() && a->is_number() && a->get<double>() > 0)
         extra = ktq::AimAssistMouse(w, float(std::min(1.0, a->get<double>())));
@@ -128,23 +161,21 @@ EMSCRIPTEN_KEEPALIVE void ktq_input(const char* text) {
                 if (!std::isfinite(value)) continue;
                 if (name == "Mouse X") value += extra.x;
                 if (name == "Mouse Y") value += extra.y;
-                in.SetAxis(name, value);
+                Feed(ktq::ReplayOp::Axis, name, value);
             }
     if (auto b = j.find("buttons"); b != j.end() && b->is_object())
         for (auto& [name, v] : b->items())
-            if (v.is_boolean()) in.SetButton(name, v.get<bool>());
+            if (v.is_boolean()) Feed(v.get<bool>() ? ktq::ReplayOp::ButtonDown : ktq::ReplayOp::ButtonUp, name);
     if (auto k = j.find("keys"); k != j.end() && k->is_object())
         for (auto& [name, v] : k->items())
-            if (v.is_boolean()) in.SetKey(name, v.get<bool>());
+            if (v.is_boolean()) Feed(v.get<bool>() ? ktq::ReplayOp::KeyDown : ktq::ReplayOp::KeyUp, name);
     if (auto t = j.find("taps"); t != j.end() && t->is_array())
         for (auto& v : *t)
-            if (v.is_string()) in.TapKey(v.get<std::string>());
+            if (v.is_string()) Feed(ktq::ReplayOp::TapKey, v.get<std::string>());
 }
 
 // Lets go of every axis, button and key (focus lost, pause).
-EMSCRIPTEN_KEEPALIVE void ktq_release_input() {
-    if (session) session->world().input.ReleaseAll();
-}
+EMSCRIPTEN_KEEPALIVE void ktq_release_input() { Feed(ktq::ReplayOp::ReleaseAll); }
 
 // Advances the game by one frame of `dtSeconds` real time. Steps that are not a
 // number or not positive are ignored; long ones are cut to kMaxStepSeconds.
@@ -153,7 +184,9 @@ EMSCRIPTEN_KEEPALIVE void ktq_tick(double dtSeconds) {
     eng::World& w = session->world();
     w.MakeCurrent();
     if (ktqweb::Hooks().beforeStep) ktqweb::Hooks().beforeStep(w);
-    w.Step(dtSeconds < kMaxStepSeconds ? dtSeconds : kMaxStepSeconds);
+    // Stepped by what the recorder keeps (whole microseconds), so that a replay
+    // steps by the very same times.
+    w.Step(recorder.Step(dtSeconds < kMaxStepSeconds ? dtSeconds : kMaxStepSeconds));
 }
 
 // Builds the snapshot of the frame just stepped; answers its JSON part. The packed
@@ -199,21 +232,28 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_gizmos() {
 EMSCRIPTEN_KEEPALIVE int ktq_click(const char* path) {
     if (!session || !path) return 0;
     session->world().MakeCurrent();
-    return eng::ClickWidget(session->world(), path) ? 1 : 0;
+    return Feed(ktq::ReplayOp::Click, path) ? 1 : 0;
 }
 
 // The player closed full-screen ad `id` (after watching a rewarded one to the end
 // when `watched`).
 EMSCRIPTEN_KEEPALIVE int ktq_ad_close(double id, int watched) {
     if (!session || !(id >= 0)) return 0;
-    uint64_t adId = uint64_t(id);
-    if (watched) session->ads().CompleteRewarded(adId);
-    return session->ads().Close(adId) ? 1 : 0;
+    ktq::ReplayEvent e{ktq::ReplayOp::AdClose};
+    e.id = uint64_t(id);
+    e.flag = watched != 0;
+    return ktqweb::Feed(e) ? 1 : 0;
 }
 
 // The tab was hidden (1) or shown again (0): the platform's activity goes and comes.
 EMSCRIPTEN_KEEPALIVE void ktq_set_background(int hidden) {
-    kit::AndroidBridge::Current().SetActivityPresent(!hidden);
+    if (!session) {
+        kit::AndroidBridge::Current().SetActivityPresent(!hidden);
+        return;
+    }
+    ktq::ReplayEvent e{ktq::ReplayOp::Background};
+    e.flag = hidden != 0;
+    ktqweb::Feed(e);
 }
 
 // Front-end settings kept with the progress: {"sensitivity", "invertY", "aimAssist"}.
@@ -225,9 +265,23 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_settings() {
 
 // Saves the settings given (any subset of the keys above); sensitivity is kept in 0.1..5.
 EMSCRIPTEN_KEEPALIVE void ktq_set_settings(const char* text) {
-    if (!session || !text) return;
-    if (!ktq::SavePageSettings(session->store(), nlohmann::json::parse(text, nullptr, false)))
-        eng::Log::Warning("settings: not a JSON object");
+    if (session && text) Feed(ktq::ReplayOp::Settings, text);
 }
+
+// The play recorded since boot as a replay file (see tools/Replay.h): answers
+// its bytes, ktq_replay_size() long, valid until the next call.
+EMSCRIPTEN_KEEPALIVE const unsigned char* ktq_replay_save() {
+    replayBytes = session ? ktq::EncodeReplay(recorder.Take()) : std::string();
+    return reinterpret_cast<const unsigned char*>(replayBytes.data());
+}
+EMSCRIPTEN_KEEPALIVE int ktq_replay_size() { return int(replayBytes.size()); }
+// Frames recorded so far, and whether recording goes on (it stops when the
+// test build's bot takes over or the recording is full).
+EMSCRIPTEN_KEEPALIVE int ktq_replay_frames() { return int(recorder.Frames()); }
+EMSCRIPTEN_KEEPALIVE int ktq_replay_recording() { return recorder.recording() ? 1 : 0; }
+
+// The trace of the play since boot, one JSON line each, as `ktq play --replay`
+// writes it for the saved replay.
+EMSCRIPTEN_KEEPALIVE const char* ktq_trace() { return pageTraceText.c_str(); }
 
 }  // extern "C"

@@ -62,12 +62,13 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int ktq_bot(int on, int levels) {
     if (!on) {
         bot.reset();
-        if (ktq::GameSession* s = ktqweb::Session()) s->world().input.ReleaseAll();
+        ktqweb::Feed({ktq::ReplayOp::ReleaseAll});
         return 1;
     }
     ktq::BotOptions o;
     o.levels = levels > 0 ? levels : 1;
     bot = std::make_unique<ktq::Bot>(o);
+    ktqweb::StopRecording("the built-in bot plays; its input is not recorded");
     botOutcome.clear();
     botNotes.clear();
     return 1;
@@ -88,15 +89,12 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_bot_notes() {
 // an enemy's would (nothing when 0), so a test can bring up what low health brings
 // up. Answers 0 without a live player.
 EMSCRIPTEN_KEEPALIVE int ktq_test_hurt_player(double hitPoints, double damage) {
-    ktq::GameSession* s = ktqweb::Session();
-    if (!s || !std::isfinite(hitPoints) || !std::isfinite(damage) || damage < 0) return 0;
-    eng::World& w = s->world();
-    w.MakeCurrent();
-    kit::PlayerCharacter* p = w.Service<kit::ShooterWorld>().Player();
-    if (!p || p->IsDead()) return 0;
-    p->hitPoints = float(hitPoints);
-    if (damage > 0) p->ApplyDamage(float(damage));
-    return 1;
+    if (!ktqweb::Session() || !std::isfinite(hitPoints) || !std::isfinite(damage) || damage < 0) return 0;
+    // Through the recorder: the hit is part of the recorded play.
+    ktq::ReplayEvent e{ktq::ReplayOp::HurtPlayer};
+    e.value = float(hitPoints);
+    e.damage = float(damage);
+    return ktqweb::Feed(e) ? 1 : 0;
 }
 
 // The enemies alive in the loaded scenes, as JSON: [{"name", "position" [x, y, z]

@@ -1,0 +1,59 @@
+// Replays in the page: the module records every play from boot (the seed, the
+// store at boot, each frame's time and input; see tools/Replay.h) together with
+// its trace. "Save replay" in the settings panel downloads the recording as a
+// .ktqreplay file, "Save trace" the trace `ktq play --replay FILE --trace -`
+// gives for it, for a bug report that reproduces what happened. Adds
+// replay(), trace() and replayFrames() to the test hook.
+// Depends on the module's ktq_replay_* and ktq_trace exports.
+
+// The bytes of the recording so far (a copy).
+export function replayBytes(mod) {
+  const at = mod._ktq_replay_save();
+  return mod.HEAPU8.slice(at, at + mod._ktq_replay_size());
+}
+
+export function traceText(mod) {
+  return mod.UTF8ToString(mod._ktq_trace());
+}
+
+function download(name, data, type) {
+  const url = URL.createObjectURL(new Blob([data], { type }));
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+// "ktq-2027-01-03T03-20-00" for the files of this moment.
+function stamp() {
+  return `ktq-${new Date().toISOString().slice(0, 19).replace(/:/g, '-')}`;
+}
+
+export function installReplay(mod, hook) {
+  hook.replay = () => replayBytes(mod);
+  hook.trace = () => traceText(mod);
+  hook.replayFrames = () => mod._ktq_replay_frames();
+  hook.replayRecording = () => mod._ktq_replay_recording() === 1;
+  const panel = document.getElementById('settings');
+  if (!panel) return;
+  const row = document.createElement('div');
+  row.className = 'replay';
+  const button = (label, onClick) => {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = label;
+    b.addEventListener('click', (e) => {
+      e.stopPropagation();
+      onClick();
+    });
+    row.append(b);
+    return b;
+  };
+  button('Save replay', () => download(`${stamp()}.ktqreplay`, replayBytes(mod), 'application/octet-stream'));
+  button('Save trace', () => download(`${stamp()}.trace.jsonl`, traceText(mod), 'application/x-ndjson'));
+  const close = panel.querySelector('.close');
+  panel.insertBefore(row, close || null);
+}
