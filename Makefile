@@ -98,7 +98,7 @@ webtest: web
 # Figures of the built page in headless Chromium, for reading: bytes
 # transferred, time to the first frame, the tick's share of a frame.
 webfigures: web
-	cd "$(ROOT)/web" && KTQ_DIST="$(DIST_TEST)" node tools/page-figures.mjs "$(DIST_TEST)"
+	cd "$(ROOT)/web" && KTQ_DIST="$(DIST_TEST)" KTQ_PRODUCT_DIST="$(DIST)" node tools/page-figures.mjs "$(DIST_TEST)"
 
 play:
 	$(deps)

@@ -24,3 +24,8 @@ float KTQ_SaveKey::LoadFloat(kit::SaveStore& store, int index) const {
     assert(type == KTQ_SaveType::Float);
     return store.LoadFloat(Key(index), floatDefault);
 }
+
+std::string KTQ_SaveKey::LoadString(kit::SaveStore& store, int index) const {
+    assert(type == KTQ_SaveType::String);
+    return store.LoadString(Key(index), "");
+}

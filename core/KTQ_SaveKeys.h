@@ -17,7 +17,7 @@ namespace kit {
 class SaveStore;
 }
 
-enum class KTQ_SaveType { Int, Bool, Float };
+enum class KTQ_SaveType { Int, Bool, Float, String };
 
 struct KTQ_SaveKey {
     // A plain key's name, or a composed key's prefix.
@@ -39,6 +39,8 @@ struct KTQ_SaveKey {
     int32_t LoadInt(kit::SaveStore& store, int index = 0) const;
     bool LoadBool(kit::SaveStore& store, int index = 0) const;
     float LoadFloat(kit::SaveStore& store, int index = 0) const;
+    // A text key reads "" while absent.
+    std::string LoadString(kit::SaveStore& store, int index = 0) const;
 };
 
 namespace KTQ_SaveKeys {
@@ -93,6 +95,12 @@ inline constexpr KTQ_SaveKey LookSensitivity{
     "WEB_LOOK_SENSITIVITY", nullptr, T::Float, kZero, false, 1.0f, "app/PageSettings (kept in 0.1..5)"};
 inline constexpr KTQ_SaveKey InvertY{"WEB_INVERT_Y", nullptr, T::Bool, kZero, false, 0, "app/PageSettings"};
 inline constexpr KTQ_SaveKey AimAssist{"WEB_AIM_ASSIST", nullptr, T::Bool, kZero, true, 0, "app/PageSettings"};
+// Touch controls swapped for left-handed play; a short vibration on hits and kills.
+inline constexpr KTQ_SaveKey LeftHanded{"WEB_LEFT_HANDED", nullptr, T::Bool, kZero, false, 0, "app/PageSettings"};
+inline constexpr KTQ_SaveKey Vibration{"WEB_VIBRATION", nullptr, T::Bool, kZero, true, 0, "app/PageSettings"};
+// The player's arrangement of the touch controls: a JSON object as text.
+inline constexpr KTQ_SaveKey TouchLayout{
+    "WEB_TOUCH_LAYOUT", nullptr, T::String, kZero, false, 0, "app/PageSettings (at most 2048 bytes)"};
 
 // Not a fixed name, so not a row: the player-spawn rotation of a level scene is kept
 // under the scene's own name (int, absent reads 0), written by KTQ_GamePlayManager
@@ -101,7 +109,8 @@ inline constexpr KTQ_SaveKey AimAssist{"WEB_AIM_ASSIST", nullptr, T::Bool, kZero
 
 // Every key above, for checks over the whole table.
 inline constexpr const KTQ_SaveKey* kAll[] = {
-    &Coins,          &LastUnlockLevel, &FirstStar, &SecondStar,     &ThirdStar,       &AutoShoot, &ObjectLock,
-    &SelectedObject, &Sound,           &PromoAd,   &CollectedStars, &LookSensitivity, &InvertY,   &AimAssist};
+    &Coins,      &LastUnlockLevel, &FirstStar,  &SecondStar, &ThirdStar,      &AutoShoot,
+    &ObjectLock, &SelectedObject,  &Sound,      &PromoAd,    &CollectedStars, &LookSensitivity,
+    &InvertY,    &AimAssist,       &LeftHanded, &Vibration,  &TouchLayout};
 
 }  // namespace KTQ_SaveKeys

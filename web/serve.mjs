@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // Small static file server for the built page (build/web/dist) with the MIME
 // types browsers insist on (application/wasm for streaming compile). Serves one
-// folder and nothing outside it; text and wasm go gzip-compressed to clients that
-// accept it (compressed once per file version, kept in memory). Depends only on
+// folder and nothing outside it; text and wasm go compressed to clients that
+// accept it: the build's brotli copy (FILE.br) where there is one, else gzip
+// (compressed once per file version, kept in memory). Depends only on
 // Node's standard library.
 //
 //   node web/serve.mjs [FOLDER] [--port N] [--host H]
@@ -35,6 +36,7 @@ const MIME = {
   '.gltf': 'model/gltf+json',
   '.woff2': 'font/woff2',
   '.bin': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
 };
 
 function fail(message) {
@@ -100,7 +102,7 @@ async function resolveFile(root, rawUrl) {
 }
 
 // Kinds worth compressing (images and sounds are compressed already).
-const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.json', '.map', '.txt', '.svg', '.wasm']);
+const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.json', '.map', '.txt', '.svg', '.wasm', '.webmanifest']);
 const gzipped = new Map(); // file -> { mtime, size, data }
 
 async function gzipOf(found) {
@@ -112,7 +114,21 @@ async function gzipOf(found) {
   return data;
 }
 
-const acceptsGzip = (req) => /(^|[\s,])gzip(\s*;\s*q=(?!0(\.0*)?\s*($|,))[\d.]+)?\s*($|,)/i.test(req.headers['accept-encoding'] || '');
+// Does the client take `coding` ("gzip", "br") in its Accept-Encoding (not with q=0)?
+const accepts = (req, coding) => new RegExp(`(^|[\\s,])${coding}(\\s*;\\s*q=(?!0(\\.0*)?\\s*($|,))[\\d.]+)?\\s*($|,)`, 'i')
+  .test(req.headers['accept-encoding'] || '');
+const acceptsGzip = (req) => accepts(req, 'gzip');
+
+// The build's brotli copy of a file (FILE.br, made by tools/precompress.mjs),
+// when there is one at least as new as the file.
+async function brotliCopyOf(found) {
+  try {
+    const stat = await fs.promises.stat(`${found.file}.br`);
+    return stat.isFile() && stat.mtimeMs >= found.mtime ? { file: `${found.file}.br`, size: stat.size } : null;
+  } catch {
+    return null;
+  }
+}
 
 function plain(res, status, text) {
   res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8' });
@@ -145,6 +161,18 @@ function startServer({ folder, port, host }) {
     const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache', 'X-Content-Type-Options': 'nosniff' };
     if (COMPRESSIBLE.has(ext)) {
       headers.Vary = 'Accept-Encoding';
+      const br = accepts(req, 'br') ? await brotliCopyOf(found) : null;
+      if (br) {
+        res.writeHead(200, { ...headers, 'Content-Encoding': 'br', 'Content-Length': br.size });
+        if (req.method === 'HEAD') {
+          res.end();
+          return;
+        }
+        const stream = fs.createReadStream(br.file);
+        stream.on('error', () => res.destroy());
+        stream.pipe(res);
+        return;
+      }
       if (acceptsGzip(req)) {
         let data;
         try {

@@ -45,32 +45,42 @@ AppServices::~AppServices() {
     if (current == this) current = nullptr;
 }
 
-void AppServices::SetPackageIdentifier(std::string identifier) {
-    packageIdentifier = std::move(identifier);
-}
+void AppServices::SetPackageIdentifier(std::string identifier) { packageIdentifier = std::move(identifier); }
 
 bool AppServices::IsOpenableURL(std::string_view url) {
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7F) return false;
-    // http(s) need a host after "//"; market links name what follows the scheme.
+    // http(s) need a host after "//"; the store, mail and phone schemes need
+    // something after the scheme. Everything else (javascript:, data:, file:,
+    // intent: and the rest) could run code or reach local files: refused.
     for (std::string_view scheme : {"http://", "https://"}) {
         if (StartsWithNoCase(url, scheme)) {
             std::string_view rest = url.substr(scheme.size());
             return !rest.empty() && rest[0] != '/' && rest[0] != '?' && rest[0] != '#';
         }
     }
-    return StartsWithNoCase(url, "market://") && url.size() > 9;
+    for (std::string_view scheme : {"market://", "itms-apps://", "mailto:", "tel:"})
+        if (StartsWithNoCase(url, scheme)) return url.size() > scheme.size();
+    return false;
 }
 
 bool AppServices::OpenURL(const std::string& url) {
     if (!IsOpenableURL(url)) {
-        eng::Log::Warning("AppServices: refused to open URL (only http, https and market "
-                          "addresses are opened): \"" + ForLog(url) + "\"");
+        eng::Log::Warning(
+            "AppServices: refused to open URL (only http, https, market, itms-apps, "
+            "mailto and tel addresses are opened): \"" +
+            ForLog(url) + "\"");
         return false;
     }
     opened.push_back(url);
     pending.push_back(url);
     return true;
+}
+
+bool AppServices::TakeQuitRequest() {
+    bool asked = quitPending;
+    quitPending = false;
+    return asked;
 }
 
 std::vector<std::string> AppServices::TakePendingURLs() {
@@ -92,8 +102,8 @@ std::string UrlEncodeQueryValue(std::string_view value) {
     std::string out;
     out.reserve(value.size());
     for (unsigned char c : value) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '.' || c == '_' || c == '~';
         if (unreserved) {
             out += char(c);
         } else {
@@ -113,8 +123,10 @@ std::string AppendQuery(std::string_view url, std::string_view key, std::string_
         tail = out.substr(fragment);
         out.erase(fragment);
     }
-    if (out.find('?') == std::string::npos) out += '?';
-    else if (out.back() != '?' && out.back() != '&') out += '&';
+    if (out.find('?') == std::string::npos)
+        out += '?';
+    else if (out.back() != '?' && out.back() != '&')
+        out += '&';
     out += UrlEncodeQueryValue(key);
     out += '=';
     out += UrlEncodeQueryValue(value);

@@ -24,8 +24,9 @@ public:
     const std::string& PackageIdentifier() const { return packageIdentifier; }
     void SetPackageIdentifier(std::string identifier);
 
-    // Asks the system to open `url`. Only http://, https:// and market:// addresses
-    // are opened (scheme compared without case); anything else, and any address with
+    // Asks the system to open `url`. Only http://, https://, market://, itms-apps://,
+    // mailto: and tel: addresses are opened (scheme compared without case); anything
+    // else (javascript:, data:, file:, intent: ...), and any address with
     // blanks or control characters, is refused with a warning in the log. Answers
     // whether the address was accepted. Accepted addresses are kept in OpenedURLs()
     // and queued until the front end takes them.
@@ -36,8 +37,11 @@ public:
     std::vector<std::string> TakePendingURLs();
 
     // Asks the application to quit; the driver reads the flag after the frame.
-    void Quit() { quitRequested = true; }
+    void Quit() { quitRequested = quitPending = true; }
     bool QuitRequested() const { return quitRequested; }
+    // Whether a quit was asked since the last call (the front end's queue: a page
+    // asks the player to confirm, and a refusal leaves the game running).
+    bool TakeQuitRequest();
 
     // The wall clock, in seconds since the Unix epoch: the system's, unless a run
     // set its own (headless runs that must repeat follow their game clock). What
@@ -58,6 +62,7 @@ private:
     std::vector<std::string> opened;
     std::vector<std::string> pending;
     bool quitRequested = false;
+    bool quitPending = false;
     Clock wallClock;
 };
 

@@ -4,12 +4,14 @@
 #include <limits>
 
 #include "app/PageSettings.h"
+#include "engine/Log.h"
 #include "kits/save/SaveStore.h"
 
 namespace {
 
 TEST(PageSettingsTest, DefaultsWithoutAStoreOrKeys) {
-    nlohmann::json want = {{"sensitivity", 1.0}, {"invertY", false}, {"aimAssist", true}};
+    nlohmann::json want = {{"sensitivity", 1.0},  {"invertY", false},  {"aimAssist", true},
+                           {"leftHanded", false}, {"vibration", true}, {"touchLayout", nlohmann::json::object()}};
     EXPECT_EQ(ktq::PageSettings(nullptr), want);
     auto store = kit::SaveStore::OpenMemory();
     EXPECT_EQ(ktq::PageSettings(store.get()), want);
@@ -32,6 +34,26 @@ TEST(PageSettingsTest, SavesWhatIsGivenWithinLimitsAndIgnoresTheRest) {
 
     ktq::SavePageSettings(*store, {{"sensitivity", std::numeric_limits<double>::infinity()}});
     EXPECT_FLOAT_EQ(ktq::PageSettings(store.get())["sensitivity"].get<float>(), ktq::kMinLookSensitivity);
+}
+
+TEST(PageSettingsTest, TouchControlsArrangementAndSides) {
+    auto store = kit::SaveStore::OpenMemory();
+    nlohmann::json layout = {{"fire", {{"x", 0.5}, {"y", 0.25}, {"size", 90}}}};
+    EXPECT_TRUE(ktq::SavePageSettings(*store, {{"leftHanded", true}, {"vibration", false}, {"touchLayout", layout}}));
+    nlohmann::json s = ktq::PageSettings(store.get());
+    EXPECT_TRUE(s["leftHanded"].get<bool>());
+    EXPECT_FALSE(s["vibration"].get<bool>());
+    EXPECT_EQ(s["touchLayout"], layout);
+
+    // Not an object, or too long to keep: the arrangement kept stays.
+    eng::Log::SetEcho(false);
+    ktq::SavePageSettings(*store, {{"touchLayout", "fire left"}});
+    ktq::SavePageSettings(*store, {{"touchLayout", {{"pad", std::string(ktq::kMaxTouchLayoutBytes, 'x')}}}});
+    EXPECT_EQ(ktq::PageSettings(store.get())["touchLayout"], layout);
+
+    // A damaged stored text answers as no arrangement.
+    store->SaveString("WEB_TOUCH_LAYOUT", "{broken");
+    EXPECT_EQ(ktq::PageSettings(store.get())["touchLayout"], nlohmann::json::object());
 }
 
 }  // namespace

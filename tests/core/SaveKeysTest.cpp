@@ -40,6 +40,9 @@ TEST(SaveKeys, AbsentKeysReadTheTablesDefaults) {
     EXPECT_FALSE(KTQ_SaveKeys::InvertY.LoadBool(*store));
     EXPECT_FALSE(KTQ_SaveKeys::SecondStar.LoadBool(*store, 4));
     EXPECT_FLOAT_EQ(KTQ_SaveKeys::LookSensitivity.LoadFloat(*store), 1.0f);
+    EXPECT_FALSE(KTQ_SaveKeys::LeftHanded.LoadBool(*store));
+    EXPECT_TRUE(KTQ_SaveKeys::Vibration.LoadBool(*store));
+    EXPECT_EQ(KTQ_SaveKeys::TouchLayout.LoadString(*store), "");
     EXPECT_EQ(KTQ_SaveKeys::CollectedStars.LoadInt(*store), 0);
 
     store->SaveInt("COINS", 5);

@@ -22,7 +22,16 @@ TEST(AppServices, OpensOnlyAllowedSchemes) {
         {"file:///etc/passwd", false},
         {"intent://scan/#Intent;end", false},
         {"ftp://example.org", false},
-        {"mailto:a@b.c", false},
+        {"itms-apps://apps.apple.com/app/id123", true},
+        {"ITMS-APPS://itunes.apple.com/app/id123", true},
+        {"itms-apps://", false},
+        {"mailto:a@b.c", true},
+        {"mailto:", false},
+        {"tel:+15551234", true},
+        {"tel:", false},
+        {"data:text/html,<script>x</script>", false},
+        {"JavaScript:alert(1)", false},
+        {"intent:#Intent;end", false},
         {"", false},
         {"https://example.org/a b", false},
         {"https://example.org/\nSet-Cookie", false},
@@ -61,8 +70,12 @@ TEST(AppServices, PendingQueueDrainsButHistoryStays) {
     EXPECT_EQ(app.OpenedURLs().size(), 2u);
 
     EXPECT_FALSE(app.QuitRequested());
+    EXPECT_FALSE(app.TakeQuitRequest());
     app.Quit();
     EXPECT_TRUE(app.QuitRequested());
+    EXPECT_TRUE(app.TakeQuitRequest());
+    EXPECT_FALSE(app.TakeQuitRequest()) << "a quit is handed to the front end once";
+    EXPECT_TRUE(app.QuitRequested()) << "the history keeps it";
 }
 
 TEST(AppServices, PackageIdentifierAndCurrent) {

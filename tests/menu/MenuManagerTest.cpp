@@ -202,7 +202,9 @@ TEST_F(Menu, RateUsLinksTheStorePageOfThisAppAndExitQuits) {
     EXPECT_TRUE(Opened("https://example.org/news"));
     m->OpenURl("market://details?id=com.ktq.other");
     EXPECT_TRUE(Opened("market://details?id=com.ktq.other"));
-    for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "intent://x#Intent;end"}) {
+    m->OpenURl("itms-apps://apps.apple.com/app/id1");
+    EXPECT_TRUE(Opened("itms-apps://apps.apple.com/app/id1"));
+    for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "intent://x#Intent;end", "data:text/html,x"}) {
         m->OpenURl(refused);
         EXPECT_FALSE(Opened(refused)) << refused;
     }

@@ -2,22 +2,34 @@
 // (ktq.js/ktq.wasm), boots the game, then each animation frame hands the input to
 // the module, steps it by the real frame time, reads the frame's snapshot and
 // draws it: the world with three.js (render.js), the screens as HTML (ui.js),
-// sounds with WebAudio (audio.js). Pauses while the tab is hidden and when the
-// pointer lock is lost during play. A failed load says so on the page.
+// sounds with WebAudio (audio.js). Pauses while the tab is hidden; Esc, P, a lost
+// pointer lock or a gamepad's Start open the game's own pause screen. What the
+// game asks of the browser (links, quit, storage, one tab at a time, the offline
+// copy) is platform.js's. A failed load says so on the page.
 // Test hook: window.ktq (see the end of this file).
-// Depends on three (import map), frame.js, render.js, ui.js, input.js, audio.js, replay.js.
+// Depends on three (bundled), frame.js, render.js, ui.js, input.js, audio.js,
+// platform.js, padfocus.js, replay.js.
 import { canvasLayout } from './frame.js';
 import { PACKED_MESH_FLOATS, WorldView } from './render.js';
+import { PlainWorldView } from './render-plain.js';
 import { meshLayoutMismatch } from './meshlayout.js';
 import { ScreenLayer } from './ui.js';
-import { PageInput } from './input.js';
+import { ArrangeBar, PageInput } from './input.js';
 import { PageAudio } from './audio.js';
+import {
+  PagePlatform, claimProgress, installOffline, progressTakenElsewhere, storageWorks, vibrationFor,
+} from './platform.js';
+import { PadFocus } from './padfocus.js';
 import { installReplay } from './replay.js';
 
 // Longest step of one frame: a stalled tab must not jump the game ahead.
 const MAX_FRAME_SECONDS = 0.1;
 // Screens during which the player needs the cursor (no pointer lock).
 const CURSOR_SCREENS = /briefing|cleared|failed|rate|pause|revive|loading|notification/i;
+// The level's pause control and the pause screen's resume control (widget names).
+const PAUSE_BUTTON = /\/PauseButton$/;
+const RESUME_BUTTON = /\/ResumeButton$/;
+const KILLS = /^Enemy Killed (\d+)\/\d+$/;
 
 window.ktqBooted = false;
 window.ktqFrames = 0;
@@ -25,11 +37,19 @@ window.ktqFrame = null;
 // Time spent per part of the page's frames (ms, summed since the last reset):
 // input handed over, the engine's tick, the snapshot read (built in the module
 // and decoded), the 3D view (updated and drawn), the HTML screens and sounds;
-// frameMs is all of the page's script per frame, wallMs the time between frames.
+// frameMs is all of the page's script per frame, wallMs the time between frames;
+// viewStartMs and engineStartMs the boot's two long steps (the WebGL context, the
+// engine's own start).
 window.ktqMetrics = {
-  startedAt: performance.now(), bootMs: null, firstFrameMs: null, frames: 0,
+  startedAt: performance.now(), bootMs: null, firstFrameMs: null, viewStartMs: null, engineStartMs: null, frames: 0,
   inputMs: 0, tickMs: 0, snapshotMs: 0, viewMs: 0, screensMs: 0, frameMs: 0, wallMs: 0, lastAt: null,
 };
+
+// Lets the browser handle input and paint before the next long step of the boot.
+function yieldToPage() {
+  if (window.scheduler && typeof window.scheduler.yield === 'function') return window.scheduler.yield();
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
 
 function showError(text) {
   console.error(text);
@@ -69,8 +89,23 @@ async function fetchAssets() {
   return files;
 }
 
-// Loads and starts the module; rejects with a readable reason.
-async function loadModule() {
+// Starts downloading and compiling the engine at once, compiling while the bytes
+// come in where the browser can (the server sends application/wasm); resolves to
+// the compiled module.
+function compileEngine() {
+  const fetched = fetch('./ktq.wasm', { credentials: 'same-origin' }).then((res) => {
+    if (!res.ok) throw new Error(`HTTP ${res.status} for ktq.wasm`);
+    return res;
+  });
+  if (typeof WebAssembly.compileStreaming === 'function') {
+    return fetched.then((res) => WebAssembly.compileStreaming(res.clone()).catch(() => res.arrayBuffer().then((b) => WebAssembly.compile(b))));
+  }
+  return fetched.then((res) => res.arrayBuffer()).then((b) => WebAssembly.compile(b));
+}
+
+// Loads and starts the module on the engine being compiled; rejects with a
+// readable reason.
+async function loadModule(compiled) {
   try {
     await loadScript('./ktq.js');
   } catch (e) {
@@ -87,6 +122,13 @@ async function loadModule() {
         print: (line) => console.log(line),
         printErr: (line) => console.log(line),
         onAbort: (what) => fail(new Error(String(what))),
+        // The engine compiled in parallel with ktq.js and the data.
+        instantiateWasm: (imports, done) => {
+          compiled
+            .then((module) => WebAssembly.instantiate(module, imports).then((instance) => done(instance, module)))
+            .catch((e) => fail(e));
+          return {};
+        },
       }),
       aborted,
     ]);
@@ -153,29 +195,66 @@ class Game {
       closeAd: (id, watched) => this.mod._ktq_ad_close(id, watched ? 1 : 0),
       insetsChanged: () => this.layout(),
     });
+    this.platform = new PagePlatform({
+      requests: () => readJson(mod, mod._ktq_platform_requests()),
+      toast: (text, long) => this.screens.toast(text, long),
+      pause: (why) => this.pause(why),
+      resume: (why) => this.resume(why),
+      quit: () => this.audio.stopAll(),
+    });
+    this.focus = new PadFocus();
     this.input = new PageInput(this.canvas, document.getElementById('ui-under'), {
       lockWanted: () => this.lockWanted(),
+      playing: () => this.playing(),
       onLockLost: () => {
-        if (this.playing()) this.pause('lock');
+        if (this.playing()) this.openPause(true);
+      },
+      onLockDenied: () => this.screens.toast('The mouse cannot be captured here: drag with the mouse to look (right button: look without firing)', true),
+      onFirstTouch: () => this.goFullScreen(),
+      pad: {
+        pause: () => this.togglePause(),
+        move: (dx, dy) => this.focus.move(dx, dy),
+        press: () => this.focus.press(),
+        back: () => this.focus.back(),
       },
     });
+    this.kills = null;
+    this.relock = false; // take the mouse again when the game resumes
+    this.hint = document.createElement('div');
+    this.hint.id = 'lock-hint';
+    this.hint.textContent = 'Click the view to take the mouse (Esc pauses)';
+    this.hint.hidden = true;
+    document.body.appendChild(this.hint);
     this.audio = new PageAudio();
     this.inputText = new HeapText(mod);
     this.input.settings = readJson(mod, mod._ktq_settings());
     this.setupSettings();
-    this.overlay.addEventListener('click', () => {
+    const overlayPress = (e) => {
+      e.stopPropagation();
       this.resume('lock');
+      this.resume('tap');
       if (this.lockWanted()) this.input.requestLock();
-    });
+    };
+    this.overlay.addEventListener('click', overlayPress);
+    this.overlay.addEventListener('pointerdown', (e) => e.stopPropagation());
     document.addEventListener('visibilitychange', () => {
       this.mod._ktq_set_background(document.hidden ? 1 : 0);
-      if (document.hidden) this.pause('hidden');
-      else this.resume('hidden');
+      if (document.hidden) {
+        // On a touch screen the player comes back to a paused game and taps to go on.
+        if (this.input.touchSeen && this.playing()) this.pause('tap');
+        this.pause('hidden');
+      } else {
+        this.resume('hidden');
+      }
     });
     window.addEventListener('keydown', (e) => {
       if (e.code === 'KeyG' && !e.repeat) {
         this.view.debugOn = !this.view.debugOn;
         if (!this.view.debugOn) this.view.setDebugShapes([]);
+      }
+      if ((e.code === 'Escape' || e.code === 'KeyP') && !e.repeat && !document.querySelector('.ktq-modal')) {
+        if (e.target && e.target.tagName === 'INPUT') return;
+        this.togglePause();
       }
     });
     window.addEventListener('resize', () => this.layout());
@@ -186,16 +265,82 @@ class Game {
     const w = window.innerWidth || 1;
     const h = window.innerHeight || 1;
     this.view.resize(w, h);
-    // The screens get the window less the banner strips; the 3D view the whole window.
+    // The screens get the safe area of the window (less any banner strips); the 3D
+    // view the whole window.
     const insets = this.screens.insets;
-    const l = canvasLayout(w, Math.max(1, h - insets.top - insets.bottom));
+    const box = document.getElementById('ui');
+    const l = canvasLayout((box && box.clientWidth) || w, Math.max(1, ((box && box.clientHeight) || h) - insets.top - insets.bottom));
     this.screens.setLayout(l);
     this.mod._ktq_set_canvas(l.width, l.height, w, h);
     document.body.classList.toggle('portrait', h > w);
   }
 
   click(path) {
-    return callWithStrings(this.mod, '_ktq_click', path) === 1;
+    const took = callWithStrings(this.mod, '_ktq_click', path) === 1;
+    // Links open within the player's press (a new tab needs the gesture).
+    this.platform.poll();
+    // Resuming from the pause screen takes the mouse again, also within the press.
+    if (took && RESUME_BUTTON.test(path) && this.relock) {
+      this.relock = false;
+      if (!this.input.touchSeen && !(this.frame && this.frame.bot && this.frame.bot.playing)) this.input.requestLock();
+    }
+    return took;
+  }
+
+  // A usable button of the current frame whose path matches `re`.
+  button(re) {
+    const f = this.frame;
+    const widgets = (f && f.ui && f.ui.widgets) || [];
+    const b = widgets.find((w) => w.kind === 'Button' && re.test(w.path) && w.interactable !== false && (w.alpha ?? 1) > 0.01);
+    return b ? b.path : null;
+  }
+
+  // Opens the level's own pause screen (as its pause control does); without one,
+  // the page's overlay holds the game.
+  openPause(fromLock) {
+    if (fromLock) this.relock = true;
+    // Esc both lets go of a locked pointer and arrives as a key: one pause.
+    const now = performance.now();
+    if (now - (this.pausedAt || -Infinity) < 500) return;
+    this.pausedAt = now;
+    const path = this.button(PAUSE_BUTTON);
+    if (path && this.click(path)) return;
+    this.pause('lock');
+  }
+
+  // Esc, P and a gamepad's Start: pause while playing, resume from the pause screen.
+  togglePause() {
+    if (this.playing()) {
+      this.relock = this.relock || document.pointerLockElement === this.canvas;
+      this.openPause(false);
+      return;
+    }
+    const visible = ((this.frame && this.frame.ui && this.frame.ui.screens) || []).filter((s) => s.visible).map((s) => s.element);
+    if (visible.includes('Pause') && !this.screens.adCovering()) {
+      const resume = this.button(RESUME_BUTTON);
+      if (resume) {
+        this.relock = this.relock || !this.input.touchSeen;
+        this.click(resume);
+      }
+    }
+  }
+
+  // The first tap on a phone: the whole screen, held in landscape, where the
+  // browser allows it (where it does not, the page asks to turn the phone).
+  goFullScreen() {
+    const el = document.documentElement;
+    if (document.fullscreenElement || typeof el.requestFullscreen !== 'function') return;
+    let asked;
+    try {
+      asked = el.requestFullscreen({ navigationUI: 'hide' });
+    } catch {
+      return;
+    }
+    Promise.resolve(asked).then(() => {
+      const o = screen.orientation;
+      if (o && typeof o.lock === 'function') return o.lock('landscape');
+      return undefined;
+    }).catch(() => { /* not allowed here */ });
   }
 
   // A level is being played: a level scene, time running, the player alive, no
@@ -217,13 +362,19 @@ class Game {
     this.pausedFor.add(why);
     this.mod._ktq_release_input();
     this.input.releaseAll();
-    this.overlay.hidden = !this.pausedFor.has('lock');
+    this.showOverlay();
   }
 
   resume(why) {
     this.pausedFor.delete(why);
-    this.overlay.hidden = !this.pausedFor.has('lock');
+    this.showOverlay();
     this.last = null;
+  }
+
+  showOverlay() {
+    const tap = this.pausedFor.has('tap') && !this.pausedFor.has('hidden');
+    this.overlay.hidden = !(tap || this.pausedFor.has('lock'));
+    this.overlay.textContent = tap ? 'Tap to continue' : 'Paused: click to resume';
   }
 
   setupSettings() {
@@ -237,24 +388,59 @@ class Game {
       assist.checked = this.input.settings.aimAssist;
     };
     show();
-    const save = () => {
-      const s = { sensitivity: Number(sens.value), invertY: invert.checked, aimAssist: assist.checked };
+    const left = panel.querySelector('input[name=leftHanded]');
+    const vibration = panel.querySelector('input[name=vibration]');
+    const showMore = show;
+    const showAll = () => {
+      showMore();
+      if (left) left.checked = Boolean(this.input.settings.leftHanded);
+      if (vibration) vibration.checked = this.input.settings.vibration !== false;
+    };
+    const store = (s) => {
       callWithStrings(this.mod, '_ktq_set_settings', JSON.stringify(s));
       this.input.settings = readJson(this.mod, this.mod._ktq_settings());
+      this.input.arrange();
     };
-    for (const el of [sens, invert, assist]) el.addEventListener('change', save);
+    const save = () => {
+      const s = { sensitivity: Number(sens.value), invertY: invert.checked, aimAssist: assist.checked };
+      if (left) s.leftHanded = left.checked;
+      if (vibration) s.vibration = vibration.checked;
+      store(s);
+    };
+    for (const el of [sens, invert, assist, left, vibration]) if (el) el.addEventListener('change', save);
+    this.arranging = new ArrangeBar(this.input, (layout) => store({ touchLayout: layout }));
+    panel.querySelector('button[name=arrange]')?.addEventListener('click', () => {
+      panel.hidden = true;
+      this.arranging.open();
+    });
     document.getElementById('settings-button').addEventListener('click', (e) => {
       e.stopPropagation();
-      show();
+      showAll();
       panel.hidden = !panel.hidden;
     });
     panel.querySelector('.close').addEventListener('click', () => { panel.hidden = true; });
     for (const el of [panel, document.getElementById('settings-button')]) el.addEventListener('pointerdown', (e) => e.stopPropagation());
   }
 
+  // A short buzz on a hit (longer on a kill), where the device has a vibrator and
+  // the player did not turn it off.
+  feedback(frame, fresh) {
+    let kills = this.kills;
+    if ('ui' in fresh) {
+      const k = ((frame.ui && frame.ui.widgets) || []).find((w) => w.kind === 'Text' && KILLS.test(w.text || ''));
+      kills = k ? Number(KILLS.exec(k.text)[1]) : null;
+    }
+    const ms = vibrationFor((frame.shooter && frame.shooter.shots) || [], this.kills, kills);
+    this.kills = kills;
+    if (ms && this.input.settings.vibration !== false && this.input.touchSeen && typeof navigator.vibrate === 'function') {
+      try { navigator.vibrate(ms); } catch { /* not allowed now */ }
+    }
+  }
+
   step(now) {
     const m = window.ktqMetrics;
     const t0 = performance.now();
+    this.focus.prune();
     const dt = this.last === null ? 0 : Math.min(MAX_FRAME_SECONDS, Math.max(0, (now - this.last) / 1000));
     this.last = now;
     const mod = this.mod;
@@ -277,20 +463,25 @@ class Game {
     if (this.frame && this.frame.scene.name !== frame.scene.name) this.audio.stopAll();
     this.frame = frame;
     window.ktqFrame = frame;
+    if (this.view.updateFrame) this.view.updateFrame(frame, fresh, now / 1000);
     this.view.updateMeshes(mod.HEAPF32.subarray(at, at + count * PACKED_MESH_FLOATS), count);
     this.view.updateLights(frame.render.lights);
     this.view.updateSprites(frame.render.sprites);
     this.view.updateCamera(frame.render.camera);
     this.view.updateShooter(frame.shooter, now / 1000);
     if (this.view.debugOn && this.debugTick++ % 15 === 0) this.view.setDebugShapes(readJson(mod, mod._ktq_gizmos()));
-    this.view.render();
+    this.view.render(m.lastAt === null ? undefined : now - m.lastAt);
     const t4 = performance.now();
     this.screens.update(frame, fresh);
     this.audio.update(frame.listener, frame.sounds);
+    if (this.audio.updateWorld) this.audio.updateWorld(frame, this.view.takeCues ? this.view.takeCues() : []);
+    this.platform.poll();
+    this.feedback(frame, fresh);
     const playing = this.playing();
     this.input.setTouchVisible(playing);
     document.body.classList.toggle('playing', playing);
     if (!playing && document.pointerLockElement === this.canvas) this.input.releaseLock();
+    this.hint.hidden = !(this.lockWanted() && !this.input.dragLook && document.pointerLockElement !== this.canvas);
     const t5 = performance.now();
     m.inputMs += t1 - t0;
     m.tickMs += t2 - t1;
@@ -310,27 +501,57 @@ async function main() {
   const canvas = document.getElementById('view');
   // The data and the engine download and compile while the 3D view starts up
   // (making a WebGL context can take a good part of a second).
-  const loading = Promise.all([fetchAssets(), loadModule()]);
+  const compiled = compileEngine();
+  compiled.catch(() => {}); // reported through the module's start
+  const loading = Promise.all([fetchAssets(), loadModule(compiled)]);
   loading.catch(() => {}); // reported below; moot when the view cannot start
   let view;
   try {
-    view = new WorldView(canvas);
+    // `?view=plain`: the first, plain drawing (the baseline of the page's figures).
+    const plain = new URLSearchParams(window.location.search).get('view') === 'plain';
+    const viewStart = performance.now();
+    view = plain ? new PlainWorldView(canvas) : new WorldView(canvas);
+    window.ktqMetrics.viewStartMs = performance.now() - viewStart;
   } catch (e) {
     showError(`WebGL is not available in this browser: ${e.message || e}`);
     return;
   }
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 
+  // One tab at a time plays on this browser's progress: a second one asks first.
+  let stopped = false;
+  const ours = await claimProgress(() => {
+    stopped = true;
+    progressTakenElsewhere();
+  });
+  if (!ours) {
+    document.getElementById('status').hidden = true;
+    return;
+  }
+  const storageOk = storageWorks();
+
   let mod;
   try {
     const [files, loaded] = await loading;
     mod = loaded;
+    // The page stays responsive while the data goes in: a pause every few
+    // hundred kilobytes, and one before the boot.
+    let sinceYield = 0;
     for (const [path, text] of Object.entries(files)) {
       if (callWithStrings(mod, '_ktq_asset_put', path, text) !== 1) throw new Error(`The game data file ${path} was refused`);
+      sinceYield += text.length;
+      if (sinceYield > 400000) {
+        sinceYield = 0;
+        await yieldToPage();
+      }
     }
     const layoutFault = meshLayoutMismatch(readJson(mod, mod._ktq_mesh_layout()));
     if (layoutFault) throw new Error(`The game engine (ktq.wasm) does not match this page: ${layoutFault}`);
-    if (mod._ktq_boot() !== 1) {
+    await yieldToPage();
+    const bootStart = performance.now();
+    const booted = mod._ktq_boot() === 1;
+    window.ktqMetrics.engineStartMs = performance.now() - bootStart;
+    if (!booted) {
       throw new Error(`The game could not start: ${mod.UTF8ToString(mod._ktq_last_error()) || 'unknown reason'}`);
     }
   } catch (e) {
@@ -338,10 +559,14 @@ async function main() {
     return;
   }
   document.getElementById('status').hidden = true;
+  document.getElementById('splash')?.remove();
   window.ktqBooted = true;
   window.ktqMetrics.bootMs = performance.now() - window.ktqMetrics.startedAt;
 
+  await yieldToPage();
   const game = new Game(mod, view);
+  if (!storageOk) game.platform.storageFailed();
+  installOffline((text) => game.screens.toast(text, true));
   // Test and tooling hook: read the last frame, click widgets by path, let the
   // built-in player bot play. The bot and the test-only calls exist in the test
   // build of the module (dist-test/) only; in the product they answer false / [].
@@ -354,17 +579,32 @@ async function main() {
     texts: () => ((game.frame && game.frame.ui.widgets) || []).filter((w) => w.kind === 'Text').map((w) => w.text),
     visibleScreens: () => ((game.frame && game.frame.ui.screens) || []).filter((s) => s.visible).map((s) => s.element),
     paused: () => [...game.pausedFor],
+    // Addresses handed to the browser to open (after the store-page mapping).
+    opened: () => [...game.platform.opened],
     // Test only: sets the player's hit points, then lands a hit of `damage`.
     // Test only: the enemies alive in the level ({name, position}), and how many.
     enemies: () => (has('_ktq_test_enemies') ? readJson(mod, mod._ktq_test_enemies()) : []),
     enemiesAlive: () => (has('_ktq_test_enemies') ? readJson(mod, mod._ktq_test_enemies()).length : 0),
     testHurtPlayer: (hitPoints, damage = 0) => has('_ktq_test_hurt_player') && mod._ktq_test_hurt_player(Number(hitPoints), Number(damage)) === 1,
+    // Test only: the drawn characters' kind and a limb's rotation; draw calls.
+    poses: () => (view.characters ? view.characters.poses() : []),
+    drawFigures: () => (view.drawFigures ? view.drawFigures() : null),
+    layers: (o) => view.setLayers && view.setLayers(o),
+    characterRects: () => (view.characterScreenRects ? view.characterScreenRects() : []),
+    // Test only: turns the view to the nearest enemy (the weapon's own aim fires with AUTO);
+    // every live enemy falls as to the player's shots (answers how many).
+    testAimAtEnemy: () => has('_ktq_test_aim_at_enemy') && mod._ktq_test_aim_at_enemy() === 1,
+    testKillEnemies: () => (has('_ktq_test_kill_enemies') ? mod._ktq_test_kill_enemies() : 0),
     // Game frames per page frame, 1..16 (tests fast-forward the bot's play).
     speed: (n) => { game.speed = Math.max(1, Math.min(16, Math.round(Number(n) || 1))); },
   };
   installReplay(mod, window.ktq);
 
   function frame(now) {
+    if (stopped) {
+      game.pause('elsewhere');
+      return;
+    }
     try {
       game.step(now);
     } catch (e) {

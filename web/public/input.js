@@ -1,8 +1,11 @@
 // Player input of the page, turned into the engine's named input for each frame:
-// keyboard and mouse (pointer lock for looking), and touch (a virtual joystick on
-// the left half, drag-to-look on the right half that fires while dragging, a
-// fire button and a jump button). Presses shorter than a frame still reach the game: a button
-// pressed and let go between two frames is held for one frame. Depends on the DOM.
+// keyboard and mouse (pointer lock for looking; where the browser denies it, drag
+// to look), a gamepad (Gamepad API), and touch (a virtual joystick on one half,
+// drag-to-look on the other, which only looks; a fire button and a jump button).
+// The touch controls show as soon as the page knows it is on a touch screen; the
+// player may move and resize them and swap the sides for left-handed play.
+// Presses shorter than a frame still reach the game: a button pressed and let go
+// between two frames is held for one frame. Depends on the DOM.
 
 // Keys that are buttons of the engine's input (held while down).
 const KEY_BUTTONS = {
@@ -24,11 +27,58 @@ const MOVE_KEYS = {
 // Mouse pixels to the engine's "Mouse X/Y" units, and touch pixels likewise.
 const MOUSE_UNITS = 0.1;
 const TOUCH_UNITS = 0.22;
-const JOYSTICK_RADIUS = 60; // CSS pixels
+const JOYSTICK_RADIUS = 60; // CSS pixels, at the stick's default size
+// Gamepad: dead zone of the sticks, look units per frame at full deflection.
+const PAD_DEAD_ZONE = 0.18;
+const PAD_LOOK_UNITS = 2.4;
+// Buttons of the standard gamepad mapping.
+const PAD = { A: 0, B: 1, X: 2, Y: 3, LB: 4, RB: 5, LT: 6, RT: 7, BACK: 8, START: 9, LS: 10, UP: 12, DOWN: 13, LEFT: 14, RIGHT: 15 };
+// Size limits of an arranged touch control (CSS pixels): never under a fingertip.
+const MIN_CONTROL = 44;
+const MAX_CONTROL = 220;
+// Where the stick rests when the player has not moved it (centre, window fractions).
+const STICK_HOME = { x: 0.16, y: 0.68, size: 120 };
+
+// Is this a touch screen (no mouse as the main pointer)?
+export function touchScreen() {
+  const mq = (q) => (typeof matchMedia === 'function' ? matchMedia(q).matches : false);
+  return mq('(pointer: coarse)') || ((navigator.maxTouchPoints || 0) > 0 && !mq('(any-pointer: fine)'));
+}
+
+// A number in [lo, hi], or null when `v` is not a finite number.
+function bounded(v, lo, hi) {
+  return typeof v === 'number' && Number.isFinite(v) ? Math.max(lo, Math.min(hi, v)) : null;
+}
+
+// The player's arrangement checked entry by entry: {stick|fire|jump: {x, y, size}}
+// with x, y the centre in window fractions (for right-handed play) and size in
+// CSS pixels; entries that do not hold up are dropped (defaults then apply).
+export function cleanTouchLayout(layout) {
+  const out = {};
+  if (!layout || typeof layout !== 'object') return out;
+  for (const name of ['stick', 'fire', 'jump']) {
+    const e = layout[name];
+    if (!e || typeof e !== 'object') continue;
+    const x = bounded(e.x, 0, 1);
+    const y = bounded(e.y, 0, 1);
+    const size = bounded(e.size, MIN_CONTROL, MAX_CONTROL);
+    if (x !== null && y !== null && size !== null) out[name] = { x, y, size };
+  }
+  return out;
+}
+
+// Stick axes with a dead zone, rescaled so that just past it is near 0.
+function deadZone(v) {
+  const a = Math.abs(v);
+  return a < PAD_DEAD_ZONE ? 0 : Math.sign(v) * ((a - PAD_DEAD_ZONE) / (1 - PAD_DEAD_ZONE));
+}
 
 export class PageInput {
   // canvas: the 3D view; touchRoot: where the touch controls go; hooks: {
-  // lockWanted(): pointer lock makes sense now (in a level, playing), onLockLost() }.
+  // lockWanted(): pointer lock makes sense now (in a level, playing), onLockLost(),
+  // onLockDenied() (once: the browser will not lock the pointer), onFirstTouch(),
+  // playing(), pad: {pause(), move(dx, dy), press(), back()} (gamepad on the screens),
+  // layoutChanged(layout) (the player arranged the touch controls) }.
   constructor(canvas, touchRoot, hooks) {
     this.canvas = canvas;
     this.hooks = hooks;
@@ -42,8 +92,13 @@ export class PageInput {
     this.lookTouch = null; // { id, x, y }
     this.fireTouch = null;
     this.jumpTouch = null;
-    this.touchSeen = false;
+    this.touchSeen = touchScreen(); // touch controls wanted (a touch screen, or a touch seen)
+    this.firstTouchDone = false;
     this.lockedByUs = false;
+    this.dragLook = false; // pointer lock denied: the mouse looks while a button is held
+    this.padButtons = []; // gamepad buttons held at the last poll
+    this.padNavAt = 0; // when the stick last moved the screens' focus
+    this.editing = null; // arranging the touch controls: { selected, drag }
     this.buildTouchControls(touchRoot);
     this.listen();
   }
@@ -64,24 +119,40 @@ export class PageInput {
     });
     window.addEventListener('blur', () => this.releaseAll());
     const mouseDown = (e) => {
-      if (e.button !== 0) return;
-      if (this.hooks.lockWanted() && document.pointerLockElement !== this.canvas) {
+      if (this.editing) return;
+      if (e.button === 0 && !this.dragLook && this.hooks.lockWanted() && document.pointerLockElement !== this.canvas) {
         this.requestLock();
         return; // the click that takes the lock does not fire
       }
-      this.press('Fire1');
+      if (e.button === 0) this.press('Fire1');
     };
     this.canvas.addEventListener('mousedown', mouseDown);
     this.touchLayer.addEventListener('mousedown', mouseDown);
+    // The right button drags the view without firing when the mouse cannot be locked.
+    for (const el of [this.canvas, this.touchLayer]) el.addEventListener('contextmenu', (e) => e.preventDefault());
     window.addEventListener('mouseup', (e) => {
       if (e.button === 0) this.release('Fire1');
     });
     window.addEventListener('mousemove', (e) => {
-      if (document.pointerLockElement === this.canvas) {
+      const dragging = this.dragLook && (e.buttons & 3) && this.hooks.lockWanted();
+      if (document.pointerLockElement === this.canvas || dragging) {
         this.look[0] += e.movementX * MOUSE_UNITS;
         this.look[1] -= e.movementY * MOUSE_UNITS;
       }
     });
+    document.addEventListener('pointerlockerror', () => this.lockFailed());
+    // Which kind of pointer the player uses now decides on the touch controls.
+    window.addEventListener('pointerdown', (e) => {
+      if (e.pointerType === 'mouse') {
+        this.touchSeen = false;
+      } else if (e.pointerType === 'touch') {
+        this.touchSeen = true;
+        if (!this.firstTouchDone) {
+          this.firstTouchDone = true;
+          this.hooks.onFirstTouch?.();
+        }
+      }
+    }, true);
     document.addEventListener('pointerlockchange', () => {
       if (document.pointerLockElement === this.canvas) return;
       this.releaseAll();
@@ -92,10 +163,23 @@ export class PageInput {
   }
 
   requestLock() {
+    if (this.dragLook) return;
+    // A request without the player's gesture may fail for that alone: only a
+    // refusal of a request made on a click or key press counts as a denial.
+    this.lockGesture = !navigator.userActivation || navigator.userActivation.isActive;
     try {
       const p = this.canvas.requestPointerLock();
-      if (p && p.catch) p.catch(() => {});
-    } catch { /* not offered here */ }
+      if (p && p.catch) p.catch(() => this.lockFailed());
+    } catch {
+      this.lockFailed();
+    }
+  }
+
+  lockFailed() {
+    if (this.dragLook) return;
+    if (typeof this.canvas.requestPointerLock === 'function' && !this.lockGesture) return;
+    this.dragLook = true;
+    this.hooks.onLockDenied?.();
   }
 
   // Lets go of the pointer lock because the game wants the cursor (a screen came up).
@@ -127,6 +211,7 @@ export class PageInput {
     this.jumpTouch = null;
     this.knob.style.transform = '';
     this.stickBase.classList.remove('active');
+    this.placeStick();
   }
 
   buildTouchControls(root) {
@@ -149,19 +234,30 @@ export class PageInput {
 
     const layer = this.touchLayer;
     layer.addEventListener('pointerdown', (e) => {
+      if (this.editing) {
+        this.editPress(e);
+        return;
+      }
       if (e.pointerType !== 'touch') return;
       this.touchSeen = true;
       e.preventDefault();
+      const stickSide = this.leftHanded() ? e.clientX >= window.innerWidth / 2 : e.clientX < window.innerWidth / 2;
       if (e.target === this.fireButton) {
         this.fireTouch = e.pointerId;
         this.press('Fire1');
       } else if (e.target === this.jumpButton) {
         this.jumpTouch = e.pointerId;
         this.press('Jump');
-      } else if (e.clientX < window.innerWidth / 2 && !this.stick) {
-        this.stick = { id: e.pointerId, x0: e.clientX, y0: e.clientY, x: e.clientX, y: e.clientY };
-        this.stickBase.style.left = `${e.clientX}px`;
-        this.stickBase.style.top = `${e.clientY}px`;
+      } else if (stickSide && !this.stick) {
+        // A touch near the stick's resting place works the stick there; one
+        // elsewhere on its half brings the stick under the finger.
+        const home = this.stickHome();
+        const near = Math.hypot(e.clientX - home.cx, e.clientY - home.cy) < home.size * 0.75;
+        const x0 = near ? home.cx : e.clientX;
+        const y0 = near ? home.cy : e.clientY;
+        this.stick = { id: e.pointerId, x0, y0, x: e.clientX, y: e.clientY, radius: home.size / 2 };
+        this.stickBase.style.left = `${x0}px`;
+        this.stickBase.style.top = `${y0}px`;
         this.stickBase.classList.add('active');
       } else if (!this.lookTouch) {
         this.lookTouch = { id: e.pointerId, x: e.clientX, y: e.clientY, moved: 0 };
@@ -169,11 +265,16 @@ export class PageInput {
       try { layer.setPointerCapture(e.pointerId); } catch { /* already gone */ }
     });
     layer.addEventListener('pointermove', (e) => {
+      if (this.editing) {
+        this.editMove(e);
+        return;
+      }
       if (this.stick && e.pointerId === this.stick.id) {
         this.stick.x = e.clientX;
         this.stick.y = e.clientY;
         const [dx, dy] = this.stickVector();
-        this.knob.style.transform = `translate(${dx * JOYSTICK_RADIUS}px, ${-dy * JOYSTICK_RADIUS}px)`;
+        const r = this.stick.radius || JOYSTICK_RADIUS;
+        this.knob.style.transform = `translate(${dx * r}px, ${-dy * r}px)`;
       } else if (this.lookTouch && e.pointerId === this.lookTouch.id) {
         const dx = e.clientX - this.lookTouch.x;
         const dy = e.clientY - this.lookTouch.y;
@@ -182,21 +283,24 @@ export class PageInput {
         this.lookTouch.moved += Math.abs(dx) + Math.abs(dy);
         this.look[0] += dx * TOUCH_UNITS;
         this.look[1] -= dy * TOUCH_UNITS;
-        // Dragging to look fires, as on the phone.
-        if (this.lookTouch.moved > 6) this.press('Fire1');
+        // Looking never fires: firing is the fire button (or the game's AUTO).
       }
     });
     const end = (e) => {
+      if (this.editing) {
+        this.editing.drag = null;
+        return;
+      }
       if (this.stick && e.pointerId === this.stick.id) {
         this.stick = null;
         this.knob.style.transform = '';
         this.stickBase.classList.remove('active');
+        this.placeStick();
       } else if (this.lookTouch && e.pointerId === this.lookTouch.id) {
         this.lookTouch = null;
-        if (this.fireTouch === null) this.release('Fire1');
       } else if (e.pointerId === this.fireTouch) {
         this.fireTouch = null;
-        if (!this.lookTouch) this.release('Fire1');
+        this.release('Fire1');
       } else if (e.pointerId === this.jumpTouch) {
         this.jumpTouch = null;
         this.release('Jump');
@@ -209,8 +313,9 @@ export class PageInput {
   // The joystick's deflection, each axis -1..1 (y up).
   stickVector() {
     if (!this.stick) return [0, 0];
-    let dx = (this.stick.x - this.stick.x0) / JOYSTICK_RADIUS;
-    let dy = -(this.stick.y - this.stick.y0) / JOYSTICK_RADIUS;
+    const r = this.stick.radius || JOYSTICK_RADIUS;
+    let dx = (this.stick.x - this.stick.x0) / r;
+    let dy = -(this.stick.y - this.stick.y0) / r;
     const len = Math.hypot(dx, dy);
     if (len > 1) {
       dx /= len;
@@ -221,8 +326,196 @@ export class PageInput {
 
   // Shows the touch controls while a level is played on a touch screen.
   setTouchVisible(playing) {
-    this.touchLayer.classList.toggle('shown', playing && this.touchSeen);
-    this.touchLayer.classList.toggle('armed', playing);
+    const shown = (playing && this.touchSeen) || Boolean(this.editing);
+    const was = this.touchLayer.classList.contains('shown');
+    this.touchLayer.classList.toggle('shown', shown);
+    this.touchLayer.classList.toggle('armed', playing || Boolean(this.editing));
+    if (shown && !was) this.arrange();
+  }
+
+  leftHanded() {
+    return Boolean(this.settings.leftHanded);
+  }
+
+  layout() {
+    return cleanTouchLayout(this.settings.touchLayout);
+  }
+
+  // Where the stick rests, in CSS pixels (its centre) and its size.
+  stickHome() {
+    const e = this.layout().stick || STICK_HOME;
+    const x = this.leftHanded() ? 1 - e.x : e.x;
+    return { cx: x * window.innerWidth, cy: e.y * window.innerHeight, size: e.size };
+  }
+
+  placeStick() {
+    if (!this.stickBase) return;
+    const home = this.stickHome();
+    const knob = Math.round(home.size * 0.42);
+    Object.assign(this.stickBase.style, {
+      left: `${home.cx}px`, top: `${home.cy}px`, width: `${home.size}px`, height: `${home.size}px`,
+      margin: `${-home.size / 2}px 0 0 ${-home.size / 2}px`,
+    });
+    Object.assign(this.knob.style, {
+      width: `${knob}px`, height: `${knob}px`, left: `${(home.size - knob) / 2}px`, top: `${(home.size - knob) / 2}px`,
+    });
+  }
+
+  // Puts the touch controls where the player arranged them, mirrored for
+  // left-handed play; controls never arranged keep the page's own place (the
+  // style sheet's), mirrored when needed.
+  arrange() {
+    if (!this.touchLayer.classList.contains('shown')) return;
+    const layout = this.layout();
+    const left = this.leftHanded();
+    const w = window.innerWidth;
+    const h = window.innerHeight;
+    for (const [name, el] of [['fire', this.fireButton], ['jump', this.jumpButton]]) {
+      for (const k of ['left', 'top', 'right', 'bottom', 'width', 'height', 'transform', 'fontSize']) el.style[k] = '';
+      let e = layout[name];
+      if (!e && !left) continue;
+      if (!e) {
+        const r = el.getBoundingClientRect();
+        if (!r.width) continue;
+        e = { x: (r.left + r.width / 2) / w, y: (r.top + r.height / 2) / h, size: r.width };
+      }
+      const x = left ? 1 - e.x : e.x;
+      Object.assign(el.style, {
+        left: `${x * w}px`, top: `${e.y * h}px`, right: 'auto', bottom: 'auto',
+        width: `${e.size}px`, height: `${e.size}px`, transform: 'translate(-50%, -50%)',
+      });
+    }
+    if (!this.stick) this.placeStick();
+  }
+
+  // Arranging the touch controls: every control shows; dragging one moves it,
+  // `resize(factor)` scales the one last touched; finish() hands the layout back.
+  startArranging() {
+    this.releaseAll();
+    this.editing = { selected: 'fire', drag: null };
+    this.touchLayer.classList.add('editing');
+    this.setTouchVisible(false);
+    this.arrange();
+    this.markSelected();
+  }
+
+  markSelected() {
+    for (const [name, el] of this.controlElements()) el.classList.toggle('selected', Boolean(this.editing) && this.editing.selected === name);
+  }
+
+  controlElements() {
+    return [['stick', this.stickBase], ['fire', this.fireButton], ['jump', this.jumpButton]];
+  }
+
+  // The layout as the player sees it now (right-handed coordinates).
+  currentLayout() {
+    const out = {};
+    const w = window.innerWidth;
+    const h = window.innerHeight;
+    for (const [name, el] of this.controlElements()) {
+      const r = el.getBoundingClientRect();
+      if (!r.width) continue;
+      const cx = (r.left + r.width / 2) / w;
+      out[name] = { x: this.leftHanded() ? 1 - cx : cx, y: (r.top + r.height / 2) / h, size: r.width };
+    }
+    return cleanTouchLayout(out);
+  }
+
+  editPress(e) {
+    e.preventDefault();
+    const hit = this.controlElements().find(([, el]) => el === e.target || el.contains(e.target));
+    if (!hit) return;
+    const r = hit[1].getBoundingClientRect();
+    this.editing.selected = hit[0];
+    this.editing.drag = { id: e.pointerId, name: hit[0], dx: e.clientX - (r.left + r.width / 2), dy: e.clientY - (r.top + r.height / 2) };
+    this.markSelected();
+    try { this.touchLayer.setPointerCapture(e.pointerId); } catch { /* already gone */ }
+  }
+
+  editMove(e) {
+    const d = this.editing.drag;
+    if (!d || d.id !== e.pointerId) return;
+    const layout = { ...this.currentLayout(), ...this.layout() };
+    const cx = Math.max(0, Math.min(1, (e.clientX - d.dx) / window.innerWidth));
+    const entry = layout[d.name] || { size: 84 };
+    layout[d.name] = { x: this.leftHanded() ? 1 - cx : cx, y: Math.max(0, Math.min(1, (e.clientY - d.dy) / window.innerHeight)), size: entry.size };
+    this.settings = { ...this.settings, touchLayout: cleanTouchLayout(layout) };
+    this.arrange();
+  }
+
+  resize(factor) {
+    if (!this.editing) return;
+    const layout = { ...this.currentLayout(), ...this.layout() };
+    const e = layout[this.editing.selected];
+    if (!e) return;
+    layout[this.editing.selected] = { ...e, size: Math.max(MIN_CONTROL, Math.min(MAX_CONTROL, e.size * factor)) };
+    this.settings = { ...this.settings, touchLayout: cleanTouchLayout(layout) };
+    this.arrange();
+  }
+
+  // Ends arranging; answers the layout to keep (only what the player moved or sized).
+  finishArranging() {
+    this.editing = null;
+    this.markSelected();
+    this.touchLayer.classList.remove('editing');
+    this.setTouchVisible(false);
+    return this.layout();
+  }
+
+  // The gamepad's part of the coming frame: while playing, its sticks move and
+  // look and its buttons are the game's; on the screens, the d-pad or the left
+  // stick moves the focus, A presses, B goes back; Start pauses either way.
+  pollGamepad(out) {
+    const pads = typeof navigator.getGamepads === 'function' ? navigator.getGamepads() : [];
+    const pad = [...(pads || [])].find((p) => p && p.connected !== false && p.buttons && p.axes);
+    if (!pad) {
+      this.padButtons = [];
+      return;
+    }
+    const held = (i) => {
+      const b = pad.buttons[i];
+      return Boolean(b && (b.pressed || b.value > 0.5));
+    };
+    const now = pad.buttons.map((_, i) => held(i));
+    const before = this.padButtons;
+    const went = (i) => now[i] && !before[i];
+    this.padButtons = now;
+    const axis = (i) => deadZone(Number(pad.axes[i]) || 0);
+    if (went(PAD.START)) this.hooks.pad?.pause();
+    if (!this.hooks.playing?.()) {
+      const nav = this.hooks.pad;
+      if (!nav) return;
+      let dx = (now[PAD.RIGHT] ? 1 : 0) - (now[PAD.LEFT] ? 1 : 0);
+      let dy = (now[PAD.DOWN] ? 1 : 0) - (now[PAD.UP] ? 1 : 0);
+      if (!dx && !dy && Math.hypot(axis(0), axis(1)) > 0.5) {
+        if (Math.abs(axis(0)) > Math.abs(axis(1))) dx = Math.sign(axis(0));
+        else dy = Math.sign(axis(1));
+      }
+      const t = performance.now();
+      if ((dx || dy) && t - this.padNavAt > 250) {
+        this.padNavAt = t;
+        nav.move(dx, dy);
+      } else if (!dx && !dy) {
+        this.padNavAt = 0;
+      }
+      if (went(PAD.A)) nav.press();
+      if (went(PAD.B)) nav.back();
+      return;
+    }
+    out.axes.Horizontal = Math.max(-1, Math.min(1, out.axes.Horizontal + axis(0)));
+    out.axes.Vertical = Math.max(-1, Math.min(1, out.axes.Vertical - axis(1)));
+    const s = this.settings.sensitivity || 1;
+    const lx = axis(2);
+    const ly = axis(3);
+    out.axes['Mouse X'] += lx * Math.abs(lx) * PAD_LOOK_UNITS * s;
+    out.axes['Mouse Y'] -= ly * Math.abs(ly) * PAD_LOOK_UNITS * s * (this.settings.invertY ? -1 : 1);
+    const b = out.buttons;
+    b.Fire1 = b.Fire1 || now[PAD.RT] || now[PAD.RB];
+    b.Jump = b.Jump || now[PAD.A];
+    b.Crouch = b.Crouch || now[PAD.B];
+    if (now[PAD.LS] || now[PAD.LB] || now[PAD.LT]) b.Fire3 = b.Fire2 = true;
+    if (went(PAD.X)) out.taps.push('R');
+    if (this.settings.aimAssist && (lx || ly)) out.assist = 0.25;
   }
 
   // The engine input of the coming frame (see the module's ktq_input), then the
@@ -256,9 +549,65 @@ export class PageInput {
       taps: this.taps,
     };
     if (this.lookTouch && this.settings.aimAssist) out.assist = 0.25;
+    this.pollGamepad(out);
+    if (this.editing) {
+      out.axes = { Horizontal: 0, Vertical: 0, 'Mouse X': 0, 'Mouse Y': 0 };
+      for (const k of Object.keys(buttons)) buttons[k] = false;
+      out.taps = [];
+    }
     this.pressed.clear();
     this.taps = [];
     this.look = [0, 0];
     return out;
+  }
+}
+
+// The bar shown while the player arranges the touch controls: bigger, smaller,
+// back to the page's own arrangement, done. `save(layout)` keeps the result.
+export class ArrangeBar {
+  constructor(input, save) {
+    this.input = input;
+    this.save = save;
+    this.el = null;
+  }
+
+  open() {
+    if (this.el) return;
+    const bar = document.createElement('div');
+    bar.id = 'arrange-bar';
+    bar.setAttribute('role', 'toolbar');
+    bar.setAttribute('aria-label', 'Arrange the touch controls');
+    const note = document.createElement('span');
+    note.textContent = 'Drag a control to move it';
+    bar.appendChild(note);
+    const add = (name, label, onClick) => {
+      const b = document.createElement('button');
+      b.name = name;
+      b.textContent = label;
+      b.addEventListener('click', (e) => {
+        e.stopPropagation();
+        onClick();
+      });
+      bar.appendChild(b);
+    };
+    add('smaller', 'Smaller', () => this.input.resize(1 / 1.15));
+    add('bigger', 'Bigger', () => this.input.resize(1.15));
+    add('reset', 'Reset', () => {
+      this.input.settings = { ...this.input.settings, touchLayout: {} };
+      this.input.arrange();
+      this.save({});
+    });
+    add('done', 'Done', () => this.close());
+    for (const type of ['pointerdown', 'mousedown']) bar.addEventListener(type, (e) => e.stopPropagation());
+    document.body.appendChild(bar);
+    this.el = bar;
+    this.input.startArranging();
+  }
+
+  close() {
+    if (!this.el) return;
+    this.el.remove();
+    this.el = null;
+    this.save(this.input.finishArranging());
   }
 }

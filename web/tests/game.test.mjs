@@ -172,7 +172,7 @@ test('holding W walks the player forward', async () => {
 });
 
 test('holding Space makes the long jump and hides the first level\'s long-jump prompt', async () => {
-  const PROMPT = 'Hold it for a long jump';
+  const PROMPT = 'Hold Space for a long jump'; // the keyboard's wording
   const shown = () => page.evaluate((t) => window.ktq.texts().includes(t), PROMPT);
   assert.ok(await shown(), 'the prompt shows in the first level');
   const ground = (await state(page)).player[1];
@@ -193,7 +193,7 @@ test('holding Space makes the long jump and hides the first level\'s long-jump p
   assert.ok(top > ground + 1.1, `the held jump rose only ${(top - ground).toFixed(2)}`);
 });
 
-test('the mouse looks while the pointer is locked; losing the lock pauses until a click', async () => {
+test('the mouse looks while the pointer is locked; losing the lock opens the pause screen, resuming takes the mouse again', async () => {
   const canvas = await page.locator('#view').boundingBox();
   await page.mouse.click(canvas.width * 0.6, canvas.height * 0.35);
   await page.waitForFunction(() => document.pointerLockElement && document.pointerLockElement.id === 'view', null, { timeout: 5000 });
@@ -204,12 +204,13 @@ test('the mouse looks while the pointer is locked; losing the lock pauses until 
   assert.ok(Math.abs(after[1] - before[1]) > 0.01, `the view did not turn: ${before} -> ${after}`);
 
   await page.evaluate(() => document.exitPointerLock());
-  await page.waitForSelector('#pause', { state: 'visible', timeout: 5000 });
+  await page.waitForFunction(() => window.ktq.visibleScreens().includes('Pause') && window.ktqFrame.timeScale === 0, null, { timeout: 5000 });
   const t0 = await page.evaluate(() => window.ktqFrame.time);
+  if (await page.locator('.ad.fullscreen').count()) await page.locator('.ad.fullscreen .ad-close').click();
   await page.waitForTimeout(400);
-  assert.equal(await page.evaluate(() => window.ktqFrame.time), t0, 'the game went on behind the pause overlay');
-  await page.click('#pause');
-  await page.waitForSelector('#pause', { state: 'hidden', timeout: 5000 });
+  assert.equal((await state(page)).timeScale, 0, 'the game went on behind the pause screen');
+  await page.locator('.w.button[data-path$="/ResumeButton"]').click();
+  await page.waitForFunction(() => window.ktqFrame.timeScale > 0 && document.pointerLockElement, null, { timeout: 5000 });
   await page.waitForFunction((t) => window.ktqFrame.time > t, t0, { timeout: 5000 });
 });
 
@@ -268,9 +269,10 @@ test('the revive offer\'s rewarded ad revives when watched to the end, not when 
   await page.waitForTimeout(300);
   assert.equal(await offerOpen(), true, 'closing the ad early answered the offer');
   assert.equal(await hitPoints(), 20, 'closing the ad early healed the player');
-  // The offer's countdown runs out: the game goes on without a revive.
+  // The offer's countdown runs out: the game goes on without a revive. (A frame
+  // steps at most 0.1 s, so on a loaded machine the countdown takes longer.)
   await page.waitForFunction(() => !window.ktq.visibleScreens().includes('RevivePannel') && window.ktqFrame.timeScale > 0,
-    null, { timeout: 15000 });
+    null, { timeout: 45000 });
   assert.equal(await hitPoints(), 20);
   // Full health again for the tests that play on.
   assert.equal(await page.evaluate(() => window.ktq.testHurtPlayer(100)), true);
@@ -366,15 +368,16 @@ test('a reload keeps the coins earned and the look settings', async () => {
 });
 
 test('on a phone, taps work the screens, a joystick drag moves the player and the jump button jumps', async () => {
-  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  // Held sideways: upright, the page asks to turn the phone (and takes the taps).
+  const phone = await browser.newContext({ viewport: { width: 844, height: 390 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
   try {
     const p = await openPage(phone);
     await boot(p);
     const s = await walk(p, (x) => inLevel(x) && x.player, { tap: true });
     const start = s.player;
     const cdp = await phone.newCDPSession(p);
-    const x = 100;
-    const y = 650;
+    const x = 150;
+    const y = 300;
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
     for (let i = 1; i <= 10; i++) {
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: y - i * 8, id: 1 }] });

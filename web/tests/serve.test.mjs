@@ -109,6 +109,24 @@ test('text and wasm go gzip-compressed only to clients that accept it', async ()
     const body = compressed ? zlib.gunzipSync(res.raw).toString() : res.body;
     assert.equal(body, fs.readFileSync(path.join(tmp, 'site', p)).toString(), p);
   }
+  // The build's brotli copy goes to clients that take br, only while it is not older than its file.
+  const br = path.join(tmp, 'site', 'big.js.br');
+  fs.writeFileSync(br, zlib.brotliCompressSync(fs.readFileSync(path.join(tmp, 'site', 'big.js'))));
+  const brCases = [
+    ['gzip, deflate, br', 'br'],
+    ['br;q=0, gzip', 'gzip'],
+    ['gzip', 'gzip'],
+  ];
+  for (const [accept, encoding] of brCases) {
+    const res = await get('/big.js', 'GET', { 'Accept-Encoding': accept });
+    assert.equal(res.encoding, encoding, accept);
+    const body = encoding === 'br' ? zlib.brotliDecompressSync(res.raw) : zlib.gunzipSync(res.raw);
+    assert.equal(body.toString(), fs.readFileSync(path.join(tmp, 'site', 'big.js')).toString(), accept);
+  }
+  const old = new Date(Date.now() - 60000);
+  fs.utimesSync(br, old, old);
+  assert.equal((await get('/big.js', 'GET', { 'Accept-Encoding': 'br' })).encoding, undefined, 'a stale brotli copy is not sent');
+  fs.rmSync(br);
   // A changed file is compressed again, not served stale.
   fs.writeFileSync(path.join(tmp, 'site', 'big.js'), 'changed();');
   const again = await get('/big.js', 'GET', { 'Accept-Encoding': 'gzip' });

@@ -6,18 +6,27 @@
 // tick's share of the time between frames. The page is watched for a few seconds
 // in the menu, in a level with the built-in bot playing, in the level idle, and
 // (on a second page whose first level is made to bring ten enemies at once, and
-// to hurt nobody) with ten enemies alive around an idle player.
-// Depends on playwright-core (web/node_modules), tests/helpers.mjs and Chromium.
+// to hurt nobody) with ten enemies alive around an idle player, once with the
+// dressed view and once with the first, plain one (`?view=plain`) as the
+// baseline of the page's own script time; plus the dressed view's draw calls
+// against its distinct materials and animated characters. Last, Lighthouse's
+// scores of the page (mobile preset: a mid-range phone on a slow 4G network,
+// simulated): performance, accessibility and best practices, with the load
+// metrics and the audits that cost points (--no-lighthouse leaves them out).
+// Depends on playwright-core and lighthouse (web/node_modules), tests/helpers.mjs
+// and Chromium.
 //
-//   node web/tools/page-figures.mjs [DIST] [--seconds N]
+//   node web/tools/page-figures.mjs [DIST] [--seconds N] [--no-lighthouse]
 import { chromium } from 'playwright-core';
 import { chromiumArgs, distDir, findChromium, startServer } from '../tests/helpers.mjs';
 
 const args = process.argv.slice(2);
 let seconds = 6;
+let withLighthouse = true;
 const positional = [];
 for (let i = 0; i < args.length; i++) {
   if (args[i] === '--seconds') seconds = Number(args[++i]);
+  else if (args[i] === '--no-lighthouse') withLighthouse = false;
   else positional.push(args[i]);
 }
 if (!(seconds > 0)) {
@@ -25,6 +34,50 @@ if (!(seconds > 0)) {
   process.exit(2);
 }
 if (positional[0]) process.env.KTQ_DIST = positional[0];
+
+// Lighthouse's scores (0-100) of the page at `url` with its default (mobile)
+// settings, in a Chromium of its own (a fresh profile: a first visit).
+async function lighthouseFigures(url) {
+  const { default: lighthouse } = await import('lighthouse');
+  const chromeLauncher = await import('chrome-launcher');
+  const chrome = await chromeLauncher.launch({
+    chromePath: findChromium(),
+    chromeFlags: ['--headless=new', ...chromiumArgs()],
+    logLevel: 'silent',
+  });
+  try {
+    const categories = ['performance', 'accessibility', 'best-practices'];
+    const { lhr } = await lighthouse(url, { port: chrome.port, output: 'json', logLevel: 'error', onlyCategories: categories });
+    const score = (c) => (lhr.categories[c].score === null ? null : Math.round(lhr.categories[c].score * 100));
+    const metric = (id) => (lhr.audits[id] ? Math.round(lhr.audits[id].numericValue) : null);
+    // Audits that cost points, per category, worst first.
+    const costly = {};
+    for (const c of categories) {
+      costly[c] = lhr.categories[c].auditRefs
+        .filter((r) => r.weight > 0 && lhr.audits[r.id].score !== null && lhr.audits[r.id].score < 0.9)
+        .sort((a, b) => b.weight - a.weight)
+        .map((r) => `${r.id} (${lhr.audits[r.id].displayValue || lhr.audits[r.id].score})`);
+    }
+    return {
+      preset: 'mobile',
+      performance: score('performance'),
+      accessibility: score('accessibility'),
+      bestPractices: score('best-practices'),
+      metricsMs: {
+        firstContentfulPaint: metric('first-contentful-paint'),
+        largestContentfulPaint: metric('largest-contentful-paint'),
+        speedIndex: metric('speed-index'),
+        totalBlockingTime: metric('total-blocking-time'),
+        bootupTime: metric('bootup-time'),
+      },
+      cumulativeLayoutShift: lhr.audits['cumulative-layout-shift'] ? +lhr.audits['cumulative-layout-shift'].numericValue.toFixed(3) : null,
+      costly,
+      runWarnings: lhr.runWarnings,
+    };
+  } finally {
+    await chrome.kill();
+  }
+}
 
 const server = await startServer(distDir());
 const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumArgs() });
@@ -88,7 +141,7 @@ try {
   // Level 1 with a first wave of ten enemies alive at once that do no damage
   // (the bundle is changed on its way to a page of its own, so the sizes above
   // are those of the shipped files).
-  const crowdPhase = async () => {
+  const crowdPhase = async (query, label) => {
     const crowdPage = await browser.newPage({ viewport: { width: 1280, height: 720 } });
     await crowdPage.route('**/assets.json', async (route) => {
       const response = await route.fetch();
@@ -106,7 +159,7 @@ try {
       bundle.files[key] = JSON.stringify(level);
       await route.fulfill({ response, json: bundle });
     });
-    await crowdPage.goto(`${server.url}/`);
+    await crowdPage.goto(`${server.url}/${query}`);
     await crowdPage.waitForFunction(() => window.ktqError || window.ktqFrames > 3, null, { timeout: 60000 });
     const failed = await crowdPage.evaluate(() => window.ktqError || null);
     if (failed) throw new Error(`the page with ten enemies reported: ${failed}`);
@@ -116,11 +169,26 @@ try {
     await crowdPage.evaluate(() => window.ktq.bot(false));
     await crowdPage.waitForFunction(() => window.ktq.enemiesAlive() >= 10, null, { timeout: 60000 })
       .catch(() => {});
-    const phase = await measure(crowdPage, 'level (ten enemies alive, player idle)');
+    const phase = await measure(crowdPage, label);
+    // Draw calls of one frame, on the tier chosen and without shadows (the low tier).
+    phase.draw = await crowdPage.evaluate(async () => {
+      const figures = window.ktq.drawFigures();
+      if (!figures || !window.ktqQuality) return null;
+      const tier = window.ktqQuality.get().tier;
+      window.ktqQuality.set('low');
+      await new Promise((done) => setTimeout(done, 300));
+      const low = window.ktq.drawFigures();
+      return { tier, ...figures, lowTierCalls: low.calls, lowTierMaterials: low.materials, lowTierCharacters: low.characters };
+    });
     await crowdPage.close();
     return phase;
   };
-  const startup = await page.evaluate(() => ({ bootMs: window.ktqMetrics.bootMs, firstFrameMs: window.ktqMetrics.firstFrameMs }));
+  const startup = await page.evaluate(() => ({
+    bootMs: window.ktqMetrics.bootMs,
+    firstFrameMs: window.ktqMetrics.firstFrameMs,
+    viewStartMs: window.ktqMetrics.viewStartMs,
+    engineStartMs: window.ktqMetrics.engineStartMs,
+  }));
   const menu = await measure(page, 'menu');
   await page.evaluate(() => window.ktq.bot(true, 1));
   await page.waitForFunction(() => window.ktqFrame && window.ktqFrame.scene.buildIndex > 0, null, { timeout: 60000 })
@@ -130,14 +198,39 @@ try {
   await page.evaluate(() => window.ktq.bot(false));
   const idle = await measure(page, 'level (player idle)');
   await Promise.all(pending);
-  const crowd = await crowdPhase();
+  const crowd = await crowdPhase('', 'level (ten enemies alive, player idle)');
+  const plainCrowd = await crowdPhase('?view=plain', 'level (ten enemies alive, player idle), plain view');
+  // Lighthouse scores what ships: the product page (KTQ_PRODUCT_DIST) where given.
+  let lighthouseOut;
+  if (withLighthouse) {
+    const product = process.env.KTQ_PRODUCT_DIST ? await startServer(process.env.KTQ_PRODUCT_DIST) : null;
+    try {
+      lighthouseOut = await lighthouseFigures(`${(product || server).url}/`);
+      lighthouseOut.page = product ? 'product (dist)' : 'the figures\' folder';
+    } catch (e) {
+      lighthouseOut = { error: String(e.message || e) };
+    } finally {
+      await product?.stop();
+    }
+  }
   const out = {
     transferBytes: Object.values(sizes).reduce((a, b) => a + b.wire, 0),
     decodedBytes: Object.values(sizes).reduce((a, b) => a + b.decoded, 0),
     files: sizes,
     bootMs: Math.round(startup.bootMs),
     firstFrameMs: Math.round(startup.firstFrameMs),
-    phases: [menu, level, idle, crowd],
+    phases: [menu, level, idle, crowd, plainCrowd],
+    // Goals: script time with ten enemies at most 1.5x the plain view's; draw calls
+    // at most the distinct materials plus the animated characters.
+    tenEnemiesScriptRatio: {
+      dressedMs: crowd.scriptMsPerFrame, plainMs: plainCrowd.scriptMsPerFrame,
+      ratio: +(crowd.scriptMsPerFrame / Math.max(1e-9, plainCrowd.scriptMsPerFrame)).toFixed(3), goal: 1.5,
+    },
+    drawCalls: crowd.draw,
+    // Of the boot: making the 3D view (the WebGL context) and the engine's own start.
+    viewStartMs: Math.round(startup.viewStartMs),
+    engineStartMs: Math.round(startup.engineStartMs),
+    lighthouse: lighthouseOut,
   };
   process.stdout.write(`${JSON.stringify(out, null, 2)}\n`);
 } finally {
