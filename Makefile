@@ -59,7 +59,7 @@ define browser_tests
 	cd "$(ROOT)/web" && KTQ_DIST="$(DIST_TEST)" KTQ_PRODUCT_DIST="$(DIST)" KTQ_TOOL="$(NATIVE_DIR)/ktq" node --test tests/*.test.mjs
 endef
 
-.PHONY: all deps native web test unit webtest webfigures play asan bench fuzz clean distclean
+.PHONY: all deps native web test unit webtest webfigures play asan bench soak fuzz clean distclean
 
 all: native web
 
@@ -127,6 +127,11 @@ bench:
 	  echo "== $$(basename "$$b")"; "$$b" $(BENCH_ARGS); \
 	done; \
 	[ $$found = 1 ] || echo "bench: no benchmark programs (bench/*.cpp) yet"
+
+# A long run: the bot plays 600 levels in one session; prints the resident memory
+# at the start, middle and end (goal: end at most 1.2x the middle).
+soak: native
+	"$(NATIVE_DIR)/bench_soak"
 
 clean:
 	rm -rf "$(ROOT)/build" "$(ROOT)/web/artifacts" "$(ROOT)/web/test-results"
