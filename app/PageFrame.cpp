@@ -1,15 +1,25 @@
 // See PageFrame.h.
 #include "app/PageFrame.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "app/GameSession.h"
+#include "core/KTQ_Constants.h"
+#include "core/KTQ_DataContainerFromMenu.h"
 #include "engine/World.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/ImmediateGui.h"
 #include "kits/android/AndroidBridge.h"
 #include "kits/screens/UiSnapshot.h"
+#include "kits/shooter/CharacterView.h"
+#include "kits/shooter/CameraRig.h"
+#include "kits/shooter/PlayerCharacter.h"
 #include "kits/shooter/ShooterKit.h"
+#include "kits/shooter/ShooterWorld.h"
+#include "kits/shooter/Weapon.h"
+#include "kits/shooter/WeaponSet.h"
 
 namespace ktq {
 
@@ -121,20 +131,103 @@ nlohmann::json ListenerSection(FrameContext& f) {
     return out;
 }
 
+nlohmann::json CharactersSection(FrameContext& f) { return kit::CharacterFrameJson(f.world); }
+nlohmann::json CharacterBodiesSection(FrameContext& f) { return kit::CharacterBodiesJson(f.world); }
+nlohmann::json ModelsSection(FrameContext& f) { return kit::ModelsJson(f.world); }
+nlohmann::json CampaignSection(FrameContext&) {
+    KTQ_DataContainerFromMenu* c = KTQ_DataContainerFromMenu::instance.Get();
+    return {{"level", KTQ_Constants::CurrentlySelectedLevel}, {"levels", c ? c->kTQ_LevelInfos.size() : 0}};
+}
+
+nlohmann::json PlayerSection(FrameContext& f, PlayerTrack& track) {
+    kit::ShooterWorld& kitWorld = f.world.Service<kit::ShooterWorld>();
+    kit::PlayerCharacter* p = kitWorld.Player();
+    nlohmann::json hits = nlohmann::json::array();
+    nlohmann::json damage = nlohmann::json::array();
+    // Where the view looks, for the bearing of a hit taken.
+    eng::Transform* eye = kitWorld.MainCamera();
+    auto bearingOf = [&](const eng::Vector3& from) -> nlohmann::json {
+        if (!eye) return nullptr;
+        eng::Vector3 fwd = eye->forward(), d = from - eye->position();
+        if (d.x * d.x + d.z * d.z < 1e-6f || fwd.x * fwd.x + fwd.z * fwd.z < 1e-6f) return nullptr;
+        float look = std::atan2(fwd.x, fwd.z) * eng::Mathf::Rad2Deg;
+        float to = std::atan2(d.x, d.z) * eng::Mathf::Rad2Deg;
+        return eng::Mathf::DeltaAngle(look, to);
+    };
+    float shotDamage = 0;
+    for (const kit::ShotRecord& s : kitWorld.RecentShots()) {
+        if (s.id <= track.lastShotId) continue;
+        if (s.byPlayer && s.hitCharacter)
+            hits.push_back({{"kind", s.killed ? "kill" : s.headShot ? "head" : "body"}});
+        else if (!s.byPlayer && s.hitCharacter) {
+            damage.push_back({{"amount", s.damage}, {"bearing", bearingOf(s.origin)}});
+            shotDamage += s.damage;
+        }
+    }
+    track.lastShotId = kitWorld.LastShotId();
+    if (!p) {
+        track.lastHealth = -1;
+        track.reloadWeapon = nullptr;
+        return nullptr;
+    }
+    // Health lost to something other than a recorded shot (a bite, a blast) still
+    // shows as a hit, from nowhere in particular.
+    if (track.lastHealth >= 0 && p->hitPoints < track.lastHealth - shotDamage - 1e-3f)
+        damage.push_back({{"amount", track.lastHealth - shotDamage - p->hitPoints}, {"bearing", nullptr}});
+    track.lastHealth = p->hitPoints;
+    nlohmann::json weapon = nullptr;
+    kit::CameraRig* rig = kitWorld.MainRig();
+    kit::WeaponSet* set = rig ? (rig->Resolve(), rig->weapons.Get()) : nullptr;
+    if (kit::Weapon* in = set ? set->CurrentWeapon() : nullptr) {
+        double now = f.world.clock.time;
+        if (!in->reloading) track.reloadWeapon = nullptr;
+        else if (track.reloadWeapon != in) {
+            track.reloadWeapon = in;
+            track.reloadStart = now;
+        }
+        double progress = in->reloading && in->reloadTime > 0
+                              ? std::clamp((now - track.reloadStart) / in->reloadTime, 0.0, 1.0)
+                              : 0.0;
+        weapon = {{"name", in->weaponName.empty() ? in->gameObject()->name : in->weaponName},
+                  {"unarmed", in->unarmed},
+                  {"magazine", in->bulletsLeft},
+                  {"magazineSize", in->bulletsPerClip},
+                  {"reserve", in->ammo},
+                  {"infinite", in->infiniteAmmo},
+                  {"reloading", in->reloading},
+                  {"reloadProgress", progress},
+                  {"switching", set->switching}};
+    }
+    return {{"health", p->hitPoints},
+            {"maxHealth", p->maximumHitPoints},
+            {"dead", p->IsDead()},
+            {"weapon", weapon},
+            {"hits", hits},
+            {"damage", damage}};
+}
+
 std::vector<FrameSection> StandardFrameSections() {
     using S = SectionSend;
+    auto track = std::make_shared<PlayerTrack>();
     return {
         {"time", S::Always, TimeSection},
         {"timeScale", S::Always, TimeScaleSection},
         {"shooter", S::Always, ShooterSection},
+        {"player", S::Always, [track](FrameContext& f) { return PlayerSection(f, *track); }},
         {"sounds", S::Always, SoundsSection},
         {"toasts", S::Always, ToastsSection},
+        // The enemies' poses and states, and the weapon models the page draws.
+        {"characters", S::Always, CharactersSection},
+        {"models", S::Always, ModelsSection},
         {"scene", S::WhenChanged, SceneSection},
         {"render", S::WhenChanged, RenderSection},
         {"ui", S::WhenChanged, UiSection},
         {"gui", S::WhenChanged, GuiSection},
         {"ads", S::WhenChanged, AdsSection},
         {"listener", S::WhenChanged, ListenerSection},
+        // The enemies' bodies drawn as animated rigs (they change as enemies come and go).
+        {"characterBodies", S::WhenChanged, CharacterBodiesSection},
+        {"campaign", S::WhenChanged, CampaignSection},
     };
 }
 

@@ -66,6 +66,31 @@ nlohmann::json UiSection(FrameContext& f);
 nlohmann::json GuiSection(FrameContext& f);
 nlohmann::json AdsSection(FrameContext& f);
 nlohmann::json ListenerSection(FrameContext& f);
+nlohmann::json CharactersSection(FrameContext& f);
+nlohmann::json CharacterBodiesSection(FrameContext& f);
+nlohmann::json ModelsSection(FrameContext& f);
+// {"level": the selected level (0-based), "levels": how many the campaign has (0
+// before the menu's data container is up)}: the cleared screen says when the
+// campaign is done.
+nlohmann::json CampaignSection(FrameContext& f);
+
+// What the HUD's feedback needs of the player, in every frame (see PlayerSection).
+// It remembers, between frames, the health seen last, the shots already reported
+// and when the reload in progress began.
+struct PlayerTrack {
+    uint64_t lastShotId = 0;
+    float lastHealth = -1;       // below 0: no player seen yet
+    const void* reloadWeapon = nullptr;  // the weapon whose reload started at reloadStart
+    double reloadStart = 0;
+};
+// {"health", "maxHealth", "dead",
+//  "weapon": {"name", "magazine", "magazineSize", "reserve", "infinite", "reloading",
+//             "reloadProgress" 0..1, "switching"} or null,
+//  "hits": [{"kind": "body" | "head" | "kill"}]   the player's shots that landed since the last frame,
+//  "damage": [{"amount", "bearing"}]}             hits taken since the last frame; bearing in
+// degrees from straight ahead, clockwise (to the right), null when the source is unknown.
+// Null without a player.
+nlohmann::json PlayerSection(FrameContext& f, PlayerTrack& track);
 
 // Writes `{"key":value,...}` one section at a time; values that cannot be UTF-8
 // are written with replacement characters rather than failing the frame.

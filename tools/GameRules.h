@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/data/Validator.h"
+#include "kits/shooter/CharacterLook.h"
 #include "tools/WiredCalls.h"
 
 namespace ktq {
@@ -139,6 +140,26 @@ inline void CheckPatrolRoute(const AssetsProject&, const RawDoc& d, const RawCom
     if (n < 2) r.Fault(d.file, where, "expected a patrol route of at least 2 waypoints, found " + Num(n));
 }
 
+// The page builds only the rigs and animation sets it knows; any other name would
+// draw the character as nothing.
+inline void CheckCharacterLook(const AssetsProject&, const RawDoc& d, const RawComponent& c, RuleReport& r) {
+    auto known = [&](const char* field, bool (*ok)(const std::string&), const std::string& list) {
+        const auto* v = c.Field(field);
+        if (!v) return;  // the default is a known one
+        if (!v->is_string() || !ok(v->get<std::string>()))
+            r.Fault(d.file, c.FieldPointer(field), std::string("expected one of ") + list + ", found " + v->dump());
+    };
+    known("rig", kit::CharacterLook::KnownRig, "\"soldier\", \"heavy\", \"plant\"");
+    known("animationSet", kit::CharacterLook::KnownAnimationSet, "\"infantry\", \"plant\"");
+}
+
+inline void CheckModelLook(const AssetsProject&, const RawDoc& d, const RawComponent& c, RuleReport& r) {
+    const auto* v = c.Field("model");
+    if (v && (!v->is_string() || !kit::ModelLook::KnownModel(v->get<std::string>())))
+        r.Fault(d.file, c.FieldPointer("model"),
+                "expected one of \"pistol\", \"smg\", \"rifle\", \"shotgun\", \"sniper\", found " + v->dump());
+}
+
 // Each animator clip's end message reaches an operation without argument on a
 // component of the animator's own object (where the animator sends it).
 inline void CheckAnimatorClips(const AssetsProject&, const RawDoc& d, const RawComponent& c, RuleReport& r) {
@@ -180,6 +201,8 @@ inline const std::vector<ComponentCheck>& ComponentChecks() {
         {"KTQ_Selectable_Info", CheckShop},
         {"KTQ_DataContainerFromMenu", CheckContainer},
         {"KTQ_WayPointRegistery", CheckPatrolRoute},
+        {"CharacterLook", CheckCharacterLook},
+        {"ModelLook", CheckModelLook},
         {"Animator", CheckAnimatorClips},
     };
     return table;

@@ -560,7 +560,7 @@ bool ReplayRecorder::Feed(GameSession& session, const ReplayEvent& e) {
                 bool key = e.op == ReplayOp::KeyDown || e.op == ReplayOp::KeyUp;
                 bool held = e.op == ReplayOp::ButtonDown || e.op == ReplayOp::KeyDown;
                 std::string id = (key ? "key:" : "") + e.name;
-                if (tapped.count(key ? e.name : std::string()) && key) break;
+                if (key && tapped.count(e.name)) break;  // kept: the engine releases tapped keys itself
                 auto it = buttons.find(id);
                 keep = it == buttons.end() || it->second != held;
                 buttons[id] = held;

@@ -103,6 +103,8 @@ RenderFrame TakeRenderSnapshot(World& world) {
     return frame;
 }
 
+uint32_t RenderIdOf(World& world, Component* c) { return world.Service<RenderIds>().Of(c); }
+
 nlohmann::json PackedMeshLayoutJson() {
     using L = PackedMeshLayout;
     return {{"floats", L::floats}, {"id", L::id},           {"shape", L::shape},

@@ -20,6 +20,7 @@
 namespace eng {
 
 class World;
+class Component;
 
 // Shape codes of the packed form; unknown names are drawn as boxes.
 enum class RenderShape : int { Box = 0, Sphere = 1, Capsule = 2, Cylinder = 3, Plane = 4 };
@@ -72,6 +73,11 @@ struct RenderFrame {
 // Reads the world: meshes and lights on objects active in the hierarchy with the
 // component enabled; the camera tagged "MainCamera", else the first active one.
 RenderFrame TakeRenderSnapshot(World& world);
+
+// The id the snapshot gives render component `c` (the same as its RenderMesh,
+// RenderLight or RenderSprite id), so a front end that draws an object its own way
+// can leave that object's plain meshes out.
+uint32_t RenderIdOf(World& world, Component* c);
 
 // Floats per mesh in the packed form: id, shape code, the 16 matrix values
 // (column-major), r, g, b, a, emission, castShadows (0/1).

@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "kits/shooter/BodyPart.h"
 #include "kits/shooter/CameraRig.h"
+#include "kits/shooter/CharacterLook.h"
 #include "kits/shooter/Damageable.h"
 #include "kits/shooter/EnemyAgent.h"
 #include "kits/shooter/EnemyAttack.h"
@@ -32,6 +33,8 @@ void RegisterShooterComponents() {
     eng::ComponentRegistry::Add<EnemyAttack>("EnemyAttack");
     eng::ComponentRegistry::Add<EnemyAgent>("EnemyAgent");
     eng::ComponentRegistry::Add<WaypointGroup>("WaypointGroup");
+    eng::ComponentRegistry::Add<CharacterLook>("CharacterLook");
+    eng::ComponentRegistry::Add<ModelLook>("ModelLook");
     RegisterWeaponRigComponents();
 }
 
@@ -97,7 +100,8 @@ nlohmann::json ShooterStateJson(eng::World& world, uint64_t sinceShotId) {
     if (CameraRig* rig = kitWorld.MainRig()) {
         rig->Resolve();
         if (WeaponSet* set = rig->weapons.Get()) {
-            nlohmann::json w = {{"position", set->currentWeapon}, {"switching", set->switching}};
+            nlohmann::json w = {
+                {"position", set->currentWeapon}, {"switching", set->switching}, {"switchTime", set->switchTime}};
             if (Weapon* in = set->CurrentWeapon()) {
                 w["name"] = in->weaponName.empty() ? in->gameObject()->name : in->weaponName;
                 w["unarmed"] = in->unarmed;
@@ -105,6 +109,7 @@ nlohmann::json ShooterStateJson(eng::World& world, uint64_t sinceShotId) {
                 w["bulletsPerClip"] = in->bulletsPerClip;
                 w["ammo"] = in->ammo;
                 w["reloading"] = in->reloading;
+                w["reloadTime"] = in->reloadTime;
                 w["autoFire"] = in->autoFire;
             }
             nlohmann::json held = nlohmann::json::array();

@@ -55,6 +55,8 @@ struct ShotRecord {
     bool hit = false;
     std::string hitObject;    // name of the object hit
     bool hitCharacter = false;  // the hit reached a player or an enemy character
+    bool headShot = false;      // a player's shot on a head (a body part with a head-shot sound)
+    bool killed = false;        // a player's shot that took a live character to death
     float damage = 0;
 };
 

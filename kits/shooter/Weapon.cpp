@@ -129,11 +129,17 @@ void Weapon::FirePellet(const eng::Vector3& origin, const eng::Vector3& forward,
         eng::GameObject* go = hit.gameObject();
         rec.hitObject = go->name;
         if (auto* part = go->GetComponent<BodyPart>()) {
-            rec.hitCharacter = part->Character() != nullptr;
+            Damageable* ch = part->Character();
+            rec.hitCharacter = ch != nullptr;
+            rec.headShot = ch && !part->headShotSound.empty();
+            bool alive = ch && !ch->dead;
             part->ApplyDamage(damage, dir, origin, true, false);
+            rec.killed = alive && ch->dead;
         } else if (auto* ch = go->GetComponentInParent<Damageable>()) {
             rec.hitCharacter = true;
+            bool alive = !ch->dead;
             ch->ApplyDamage(damage, dir, origin, true, false);
+            rec.killed = alive && ch->dead;
         }
     }
     Shooter().RecordShot(std::move(rec));

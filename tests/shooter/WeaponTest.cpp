@@ -216,3 +216,31 @@ TEST_F(ShooterTest, ShotPassesTheCapsuleToTheBodyPartsInsideEvenWhenItCarriesAPa
     EXPECT_EQ(kit::Shooter().RecentShots().back().hitObject, "Plain");
     EXPECT_FLOAT_EQ(plain.damage->hitPoints, 75);
 }
+
+// The shot record tells a head shot from a body hit, and the shot that killed from
+// those before it (the HUD's hit marker reads them).
+TEST_F(ShooterTest, ShotRecordsTellHeadShotsAndTheKillingShot) {
+    Ground();
+    PlayerRig p = MakePlayer({0, 0, 0});
+    Enemy e = MakeEnemy("Grunt", {0, 0, 10});
+    e.agent->SetEnabled(false);
+    Frames(1);
+    p.set->StartSelectWeapon(1);
+    Seconds(0.5);
+    std::vector<std::pair<bool, bool>> seen;  // (head shot, killed) of each shot that hit
+    for (int i = 0; i < 6 && !e.damage->dead; ++i) {
+        p.look->LookAt(i == 0 ? e.torso->transform()->position() : e.head->transform()->position());
+        world.input.SetButton("Fire1", true);
+        Frames(1);
+        world.input.SetButton("Fire1", false);
+        const kit::ShotRecord& s = kit::Shooter().RecentShots().back();
+        ASSERT_TRUE(s.hitCharacter) << s.hitObject;
+        seen.push_back({s.headShot, s.killed});
+        Seconds(0.2);
+    }
+    ASSERT_TRUE(e.damage->dead);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.front(), std::make_pair(false, false)) << "a body hit that did not kill";
+    EXPECT_EQ(seen.back(), std::make_pair(true, true)) << "the head shot that killed";
+    for (size_t i = 1; i + 1 < seen.size(); ++i) EXPECT_EQ(seen[i], std::make_pair(true, false));
+}

@@ -20,6 +20,7 @@
 
 #include "app/GameSession.h"
 #include "engine/ui/UiQuery.h"
+#include "kits/ads/AdsSdk.h"
 #include "tools/Commands.h"
 #include "tools/PlayRun.h"
 #include "tools/Replay.h"
@@ -123,6 +124,35 @@ Recorded RecordAPlay() {
             if (i == 300) feed(ktq::ReplayOp::TapKey, "R");
             frame();
         }
+        // A hit at low health, the revive offer's ad watched to the end and
+        // closed, the tab hidden and shown, a key held, everything let go.
+        ktq::ReplayEvent hurt{ktq::ReplayOp::HurtPlayer, "", 25};
+        hurt.damage = 5;
+        EXPECT_TRUE(rec.Feed(*session, hurt));
+        uint64_t adId = 0;
+        for (int i = 0; i < 600 && !adId; ++i) {
+            if (eng::FindByPath(w, "GameCanvas/RevivePannel/WatchButton") && i % 20 == 19)
+                rec.Feed(*session, {ktq::ReplayOp::Click, "GameCanvas/RevivePannel/WatchButton"});
+            frame();
+            for (const kit::AdView& v : session->ads().Snapshot())
+                if (v.kind == kit::AdKind::Rewarded) adId = v.id;
+        }
+        EXPECT_NE(adId, 0u) << "the offer's rewarded ad came";
+        for (int i = 0; i < 30; ++i) frame();
+        ktq::ReplayEvent close{ktq::ReplayOp::AdClose};
+        close.id = adId;
+        close.flag = true;
+        EXPECT_TRUE(rec.Feed(*session, close));
+        for (int i = 0; i < 60; ++i) frame();
+        ktq::ReplayEvent hidden{ktq::ReplayOp::Background};
+        hidden.flag = true;
+        rec.Feed(*session, hidden);
+        frame();
+        rec.Feed(*session, {ktq::ReplayOp::Background});
+        feed(ktq::ReplayOp::KeyDown, "W");
+        for (int i = 0; i < 30; ++i) frame();
+        feed(ktq::ReplayOp::ReleaseAll, "");
+        frame();
         rec.Feed(*session, {ktq::ReplayOp::Settings, R"({"sensitivity": 2.5})"});  // after the last step
         ktq::Replay replay = rec.Take();
         r.frames = replay.frames.size();
@@ -144,6 +174,8 @@ TEST(Replay, APlayRecordedThroughTheRecorderReplaysToTheSameTrace) {
     EXPECT_LT(r.bytes.size(), 20000u) << "compact: changes only, names once";
     EXPECT_NE(r.trace.find("\"scene\""), std::string::npos);
     EXPECT_NE(r.trace.find("WEB_LOOK_SENSITIVITY"), std::string::npos) << "the settings after the last step";
+    EXPECT_NE(r.trace.find("\"type\":\"playerHitPoints\",\"value\":70.0"), std::string::npos)
+        << "revived by the ad watched to the end";
     fs::path file = TempDir() / "play.ktqreplay", trace = TempDir() / "play.trace";
     WriteAll(file, r.bytes);
     Outcome o = Play({"--replay", file.string(), "--trace", trace.string(), "--quiet"});

@@ -147,6 +147,13 @@ TEST(ValidateRules, EachUnplayableValueIsAFaultAtItsPointer) {
          "data/shop/rifle.json:/fields/SelectablePrice: the key 'SelectablePrice' appears twice in one object (the "
          "later value would silently replace the earlier)",
          1},
+        {"a rig the page cannot build", "templates/soldier.json",
+         [](json& d) { (*FirstComponent(d, "CharacterLook"))["rig"] = "robot"; }, {},
+         "templates/soldier.json:/components/8/rig: expected one of \"soldier\", \"heavy\", \"plant\", found \"robot\"",
+         1},
+        {"a weapon model the page does not have", "templates/pickup.json",
+         [](json& d) { (*FirstComponent(d, "ModelLook"))["model"] = "bazooka"; }, {},
+         "expected one of \"pistol\", \"smg\", \"rifle\", \"shotgun\", \"sniper\", found \"bazooka\"", 1},
         {"no scenes", "build.json", [](json& d) { d["scenes"] = json::array(); }, {},
          "build.json:/scenes: expected at least one scene (scene 0, the menu), found none", 1},
         {"more levels than defined", "scenes/menu.json",

@@ -52,18 +52,18 @@ def sun(rotation, intensity=1.0, color="#fff4e0", ambient=0.4, sky="#a9c4e6"):
 
 def warehouse():
     crate = "#7a5c34"
-    env = [floor(48, 48, "#4b4f55")] + walls(48, 48, 6, "#6e6a60") + sun([60, 30, 0], 0.6, ambient=0.35)
-    env += [obj("Roof", position=[0, 6.2, 0], comps=[mesh("Box", [48, 0.3, 48], "#3a3c40")])]
+    env = [floor(48, 48, "#6b7078")] + walls(48, 48, 6, "#8a8f96") + sun([60, 30, 0], 0.6, ambient=0.35)
+    env += [obj("Roof", position=[0, 6.2, 0], comps=[mesh("Box", [48, 0.3, 48], "#4d5560", shadows=False)])]
     crates = [(-8, -6, 2), (-9.5, -6, 1.2), (7, 5, 2), (8, 7, 1.5), (-4, 9, 1.8), (4, -10, 2.2), (12, -3, 1.6),
               (-13, 4, 2), (0, 0, 1.4), (-16, -14, 2.5), (16, 15, 2.5), (15, -15, 1.8)]
     for k, (x, z, s) in enumerate(crates):
         env.append(cover("Crate%d" % (k + 1), [x, s / 2, z], [s, s, s], crate, rotation=[0, (k * 23) % 45, 0]))
     # Long pieces stand against the walls, where nobody needs to walk behind them.
-    env += [solid("ShelfA", [-22.5, 2, 0], [2, 4, 16], "#5d6570"), solid("ShelfB", [22.5, 2, 2], [2, 4, 14], "#5d6570"),
-            solid("Container", [2, 1.3, 22], [12, 2.6, 3], "#2d5b8a"),
+    env += [solid("ShelfA", [-22.5, 2, 0], [2, 4, 16], "#4d5560"), solid("ShelfB", [22.5, 2, 2], [2, 4, 14], "#4d5560"),
+            solid("Container", [2, 1.3, 22], [12, 2.6, 3], "#c2562b"),
             obj("CeilingFan", position=[0, 5.6, 0], comps=[comp("Rotate")], children=[
-                obj("Blade", comps=[mesh("Box", [4, 0.05, 0.35], "#222222")]),
-                obj("Blade2", rotation=[0, 90, 0], comps=[mesh("Box", [4, 0.05, 0.35], "#222222")])])]
+                obj("Blade", comps=[mesh("Box", [4, 0.05, 0.35], "#e0b020")]),
+                obj("Blade2", rotation=[0, 90, 0], comps=[mesh("Box", [4, 0.05, 0.35], "#e0b020")])])]
     env += [lamp("Lamp%d" % (k + 1), p, flicker=(k == 2)) for k, p in
             enumerate([(-12, 5, -12), (12, 5, -12), (-12, 5, 12), (12, 5, 12), (0, 5, 0)])]
     groups = [
@@ -80,10 +80,10 @@ def warehouse():
 # ---------------------------------------------------------------- scene 2: courtyard
 
 def courtyard():
-    env = [floor(64, 64, "#7d7462")] + walls(64, 64, 4, "#9a8f78") + sun([45, -40, 0], 1.15, ambient=0.45)
+    env = [floor(64, 64, "#c8b38a")] + walls(64, 64, 4, "#d9cfb8") + sun([45, -40, 0], 1.15, ambient=0.45)
     pillars = [(x, z) for x in (-18, -6, 6, 18) for z in (-18, 18)]
     for k, (x, z) in enumerate(pillars):
-        env.append(cover("Pillar%d" % (k + 1), [x, 2.5, z], [1.4, 5, 1.4], "#bdb39c", shape="Cylinder"))
+        env.append(cover("Pillar%d" % (k + 1), [x, 2.5, z], [1.4, 5, 1.4], "#c8b38a", shape="Cylinder"))
     # Rows of stone planters with gaps to slip through, rather than long walls.
     rows = [(-10, -4, 0), (10, 4, 0), (0, 10, 90), (0, -12, 90), (-20, 6, 45), (20, -8, -45)]
     k = 0
@@ -92,13 +92,13 @@ def courtyard():
         for t in (-2.4, 0, 2.4):
             k += 1
             env.append(cover("Planter%d" % k, [round(x + t * math.cos(a), 2), 0.6, round(z - t * math.sin(a), 2)],
-                             [1.2, 1.2, 1.2], "#8c8169", shape="Cylinder"))
+                             [1.2, 1.2, 1.2], "#b5562f", shape="Cylinder"))
     env += [cover("Fountain", [0, 0.5, 0], [5, 1, 5], "#a8b4bf", shape="Cylinder"),
             obj("FountainWater", position=[0, 1.02, 0], comps=[mesh("Cylinder", [4.4, 0.05, 4.4], "#4f8fc0",
                                                                     emission=0.2)]),
             solid("Cart", [-30, 0.8, -20], [2.5, 1.6, 4], "#6b4a2b"),
             cover("Hay", [-29, 0.7, 27], [3, 1.4, 3], "#c9a94a", shape="Cylinder"),
-            obj("Banner", position=[0, 3.5, 31.5], comps=[mesh("Box", [8, 2.5, 0.1], "#8a2a2a")])]
+            obj("Banner", position=[0, 3.5, 31.5], comps=[mesh("Box", [8, 2.5, 0.1], "#b5562f")])]
     env += [lamp("Torch%d" % (k + 1), p, color="#ff9a40", intensity=1.6, rng=10, flicker=True) for k, p in
             enumerate([(-30, 3, 0), (30, 3, 0), (0, 3, -30), (0, 3, 30)])]
     groups = [
@@ -120,22 +120,22 @@ FAN = [(13, 35), (17, 65), (21, 95), (13, -35), (17, -65), (21, -95)]
 
 
 def canyon():
-    env = [floor(40, 96, "#a0704a")] + walls(40, 96, 10, "#8a5a38", thickness=3) + sun([35, 70, 0], 1.3,
+    env = [floor(40, 96, "#b0703a")] + walls(40, 96, 10, "#8c5a30", thickness=3) + sun([35, 70, 0], 1.3,
                                                                                       color="#ffe0b0",
                                                                                       ambient=0.5,
                                                                                       sky="#e0b890")
     rocks = [(-12, -30, 3), (10, -22, 2.5), (-6, -10, 2), (13, 0, 3.5), (-13, 8, 2.8), (5, 16, 2), (-9, 28, 3.2),
              (12, 36, 2.4), (0, -38, 2), (-15, -40, 2.6), (2, 40, 3)]
     for k, (x, z, s) in enumerate(rocks):
-        env.append(cover("Rock%d" % (k + 1), [x, s / 2, z], [s * 1.3, s, s * 1.3], "#7c5a40", shape="Sphere",
+        env.append(cover("Rock%d" % (k + 1), [x, s / 2, z], [s * 1.3, s, s * 1.3], "#9a6a3c", shape="Sphere",
                          rotation=[0, (k * 37) % 90, 0]))
-    env += [cover("Silo", [0, 2.5, 0], [5, 5, 5], "#6a6f5a", shape="Cylinder"),
+    env += [cover("Silo", [0, 2.5, 0], [5, 5, 5], "#5b6b3a", shape="Cylinder"),
             obj("SiloRoof", position=[0, 5.2, 0], comps=[mesh("Sphere", [5.2, 1.4, 5.2], "#4a4f40")]),
             cover("WatchTowerLeg1", [-14, 3, -18], [0.4, 6, 0.4], "#5a4030", shape="Cylinder"),
             cover("WatchTowerLeg2", [-12, 3, -18], [0.4, 6, 0.4], "#5a4030", shape="Cylinder"),
             obj("WatchTowerDeck", position=[-13, 6.1, -18], comps=[mesh("Box", [3, 0.2, 3], "#6a4a35")]),
-            cover("Sandbags1", [6, 0.5, -34], [1.6, 1, 1.6], "#bfa77a", shape="Cylinder"),
-            cover("Sandbags2", [-6, 0.5, 34], [1.6, 1, 1.6], "#bfa77a", shape="Cylinder"),
+            cover("Sandbags1", [6, 0.5, -34], [1.6, 1, 1.6], "#a8956a", shape="Cylinder"),
+            cover("Sandbags2", [-6, 0.5, 34], [1.6, 1, 1.6], "#a8956a", shape="Cylinder"),
             obj("Radar", position=[14, 3, -8], comps=[comp("Rotate")], children=[
                 obj("Dish", comps=[mesh("Cylinder", [2.5, 0.2, 2.5], "#c0c6cc")], rotation=[70, 0, 0])]),
             # A scout drone flies the canyon once when the level opens, then lands out of play.

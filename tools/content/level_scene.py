@@ -6,7 +6,7 @@ player spawn point groups with their enemy spawn points, patrol routes)."""
 
 import math
 
-from build_helpers import (BOTTOM, BOTTOM_RIGHT, CENTER, TOP, TOP_LEFT, TOP_RIGHT, button, call, comp, hide, image,
+from build_helpers import (BOTTOM, BOTTOM_RIGHT, CENTER, LEFT, TOP, TOP_LEFT, TOP_RIGHT, button, call, comp, hide, image,
                            label, mesh, obj, screen, show, ui)
 from menu_scene import ads_component
 from templates import IGNORE_RAYCAST, WEAPONS
@@ -24,7 +24,8 @@ def player(pos, yaw, tutorial=False):
         weapons.append(obj(w["name"], id="gun%d" % (k + 1), position=[0.28, -0.25, 0.5], comps=[
             comp("Weapon", weaponName=w["name"], haveWeapon=False, emptySound="sounds/empty.wav",
                  reloadSound="sounds/reload.wav", **kit)], children=[
-            obj("Model", comps=[mesh("Box", w["size"], w["color"], shadows=False)])]))
+            obj("Model", comps=[mesh("Box", w["size"], w["color"], shadows=False),
+                                comp("ModelLook", model=w["key"])])]))
     camera = obj("Main Camera", id="camera", tag="MainCamera", position=[0, 1.6, 0], comps=[
         comp("Camera", fieldOfView=65, nearClip=0.05, farClip=300, background="#8fb3d9"),
         comp("AudioListener"),
@@ -168,11 +169,14 @@ def mission_rows(prefix, anchor, pos, scale=1.0):
     rows = []
     texts = ["Clear every wave", "", ""]
     for i in range(3):
+        # An empty star under each mark: a star not earned shows as an outline.
+        rows.append(image("%sSlot%d" % (prefix, i + 1), anchor, (pos[0], pos[1] - 60 * i * scale),
+                          (44 * scale, 44 * scale), sprite="sprites/ui/star_off.png"))
         rows.append(image("%sMark%d" % (prefix, i + 1), anchor, (pos[0], pos[1] - 60 * i * scale),
                           (44 * scale, 44 * scale), sprite="sprites/ui/star_on.png", id="%s_m%d" % (prefix, i),
                           enabled=False))
-        rows.append(label("%sText%d" % (prefix, i + 1), texts[i], anchor, (pos[0] + 300 * scale, pos[1] - 60 * i * scale),
-                          (520 * scale, 50 * scale), fontSize=int(26 * scale), id="%s_t%d" % (prefix, i)))
+        rows.append(label("%sText%d" % (prefix, i + 1), texts[i], anchor, (pos[0] + 330 * scale, pos[1] - 60 * i * scale),
+                          (580 * scale, 50 * scale), fontSize=int(28 * scale), id="%s_t%d" % (prefix, i)))
     return rows
 
 
@@ -180,14 +184,15 @@ def end_buttons(prefix, ops, own):
     """Leave buttons of an end screen; each brings up the loading screen and takes its
     own screen away first, so a second tap during the load's wait cannot leave twice
     (a doubled next-level tap would skip a level)."""
-    looks = {"NextLevel": ("Next Level", "#2f9e44"), "Restart": ("Restart", "#c79a1e"),
-             "MainMenu": ("Main Menu", "#555c66")}
+    looks = {"NextLevel": ("Next Level", "#2e9e4f"), "Restart": ("Restart", "#e0a526"),
+             "MainMenu": ("Main Menu", "#4a5563")}
     out = []
     for i, op in enumerate(ops):
         text, color = looks[op]
-        x = (i - (len(ops) - 1) / 2) * 360
+        x = (i - (len(ops) - 1) / 2) * 380
         calls = [show("#loadingScreen"), hide(own), call("#gui", "KTQ_GUI_Manager", op)]
-        out.append(button(prefix + op + "Button", text, calls, BOTTOM, (x, 120), (320, 100), color=color))
+        # Above the bottom banner strip.
+        out.append(button(prefix + op + "Button", text, calls, BOTTOM, (x, 260), (340, 136), color=color))
     return out
 
 
@@ -200,20 +205,22 @@ def hud(tutorial):
             label("EnemyCount", "Enemy Killed 0/0", CENTER, (0, 0), (500, 70), fontSize=36, id="enemyCount")]),
         label("HeadShots", "0/0", TOP_LEFT, (230, -60), (240, 60), fontSize=34, id="headShots"),
         image("HeadShotIcon", TOP_LEFT, (60, -60), (56, 56), sprite="sprites/ui/star_on.png"),
-        label("Timer", "00:00", TOP_RIGHT, (-160, -60), (240, 60), fontSize=40, id="timer"),
+        label("Timer", "00:00", TOP_RIGHT, (-330, -80), (240, 70), fontSize=48, id="timer"),
         image("CrossHair", CENTER, (0, 0), (64, 64), sprite="sprites/ui/crosshair.png", color="#00ff00",
               id="crossHair"),
-        ui("Missions", TOP_LEFT, (330, -200), (640, 200), children=mission_rows("hud", TOP_LEFT, (40, -30), 0.8)),
-        ui("AutoShoot", BOTTOM_RIGHT, (-150, 260), (220, 90), id="autoShoot", comps=[
+        ui("Missions", TOP_LEFT, (360, -210), (700, 220), children=mission_rows("hud", TOP_LEFT, (40, -30), 1.0)),
+        # Above the touch fire and jump buttons of the bottom right corner, never under them.
+        ui("AutoShoot", BOTTOM_RIGHT, (-170, 640), (280, 136), id="autoShoot", comps=[
             comp("Image", color="#00000070", sprite="sprites/ui/panel.png"),
             comp("Toggle", isOn=True, onValueChanged=[call(g, "KTQ_GUI_Manager", "AutoShootValueChange")])],
            children=[
             # Left of the toggle's check box.
-            label("On", "AUTO: ON", CENTER, (-22, 0), (170, 90), fontSize=28, color="#7CFC7C", id="autoOn"),
-            label("Off", "AUTO: OFF", CENTER, (-22, 0), (170, 90), fontSize=28, color="#ff8080", id="autoOff",
+            label("On", "AUTO: ON", CENTER, (-40, 0), (190, 136), fontSize=32, color="#7CFC7C", id="autoOn"),
+            label("Off", "AUTO: OFF", CENTER, (-40, 0), (190, 136), fontSize=32, color="#ff8080", id="autoOff",
                   active=False)]),
+        # The top right corner: the page's settings button takes it only when no level is played.
         button("PauseButton", "II", [call(g, "KTQ_GUI_Manager", "GamePaused"), show("#pause")], TOP_RIGHT,
-               (-60, -150), (90, 90), color="#00000090", fontSize=40),
+               (-98, -93), (136, 136), color="#10161fd9", fontSize=48),
     ])
 
     # Red flash of a slow-motion head shot, transparent until then.
@@ -222,6 +229,9 @@ def hud(tutorial):
 
     briefing_lines = [label("Line%d" % (i + 1), "", CENTER, (40, 120 - 80 * i), (900, 60), fontSize=34,
                             id="bl%d" % i) for i in range(3)]
+    # A box for each mission: the earned ones get their tick in it.
+    briefing_boxes = [image("Box%d" % (i + 1), CENTER, (-470, 120 - 80 * i), (60, 60), color="#ffffff30")
+                      for i in range(3)]
     briefing_ticks = [image("Tick%d" % (i + 1), CENTER, (-470, 120 - 80 * i), (56, 56), sprite="sprites/ui/tick.png",
                             id="bt%d" % i, enabled=False) for i in range(3)]
     briefing = screen("Briefing", "Briefing", "GamePlay", False, id="briefing", color="#0b0e14d8", fade=0.3,
@@ -229,20 +239,20 @@ def hud(tutorial):
                                   Ticks=["#bt%d" % i for i in range(3)])],
                       on_show=[call("#briefing", "KTQ_LodingScreenUI", "UpdateLoadingUI")],
                       children=[label("Title", "Mission", TOP, (0, -160), (900, 90), fontSize=60)] +
-                      briefing_lines + briefing_ticks + [
+                      briefing_boxes + briefing_lines + briefing_ticks + [
         # Starting the level: the waves begin, the HUD fades in.
         button("StartButton", "Start Mission", [call("#gameplay", "KTQ_GamePlayManager", "StartLevel"),
-                                                hide("#briefing")], BOTTOM, (0, 180), (460, 120),
-               color="#2f9e44", fontSize=48)])
+                                                hide("#briefing")], BOTTOM, (0, 250), (480, 140),
+               color="#2e9e4f", fontSize=52)])
 
     pause = screen("PauseScreen", "Pause", "GamePlay", False, id="pause", color="#000000b0", children=[
-        label("Title", "Paused", CENTER, (0, 250), (600, 100), fontSize=72),
+        label("Title", "Paused", CENTER, (0, 290), (600, 100), fontSize=72),
         button("ResumeButton", "Resume", [call(g, "KTQ_GUI_Manager", "GameResumed"), hide("#pause")], CENTER,
-               (0, 80), (400, 100), color="#2f9e44"),
+               (0, 120), (440, 136), color="#2e9e4f"),
         button("PauseRestartButton", "Restart", [show("#loadingScreen"), hide("#pause"), call(g, "KTQ_GUI_Manager", "Restart")],
-               CENTER, (0, -50), (400, 100), color="#c79a1e"),
+               CENTER, (0, -30), (440, 136), color="#e0a526"),
         button("PauseMainMenuButton", "Main Menu", [show("#loadingScreen"), hide("#pause"), call(g, "KTQ_GUI_Manager", "MainMenu")],
-               CENTER, (0, -180), (400, 100), color="#555c66"),
+               CENTER, (0, -180), (440, 136), color="#4a5563"),
     ])
 
     # Skipping opens one second into each offer's six (SkipEnableAfterSeconds 5): long
@@ -252,41 +262,43 @@ def hud(tutorial):
                                 MaxCountDown=6, SkipEnableAfterSeconds=5, CountDown=6)],
                     on_show=[call("#revive", "KTQ_RevivePannel", "OnInAnimationStart")],
                     on_hide=[], children=[
-        label("Title", "You are badly hurt!", CENTER, (0, 250), (900, 90), fontSize=60),
-        label("Hint", "Watch a short video to heal and fight on", CENTER, (0, 170), (900, 60), fontSize=32),
-        label("Count", "5", CENTER, (0, 50), (200, 120), fontSize=96, id="reviveCount"),
+        label("Title", "You are badly hurt!", CENTER, (0, 310), (900, 90), fontSize=60),
+        label("Hint", "Watch a short video to heal and fight on", CENTER, (0, 230), (1000, 60), fontSize=36),
+        label("Count", "5", CENTER, (0, 100), (200, 120), fontSize=96, id="reviveCount"),
         # The panel shows the rewarded video itself and heals on its reward.
         button("WatchButton", "Revive", [call("#revive", "KTQ_RevivePannel", "watchRewardedButtonPressed")],
-               CENTER, (0, -110),
-               (420, 110), color="#2f9e44", fontSize=44),
-        button("SkipButton", "Skip", [call("#revive", "KTQ_RevivePannel", "SkipVid")], CENTER, (0, -250),
-               (300, 90), color="#555c66", id="skip", interactable=False),
+               CENTER, (0, -70),
+               (440, 140), color="#2e9e4f", fontSize=48),
+        button("SkipButton", "Skip", [call("#revive", "KTQ_RevivePannel", "SkipVid")], CENTER, (0, -230),
+               (320, 136), color="#4a5563", id="skip", interactable=False),
     ])
 
     cleared = screen("LevelClearedScreen", "LevelCleared", "GamePlay", False, id="cleared", color="#0b1a10e0",
                      children=[
         label("Title", "Level Completed", TOP, (0, -120), (900, 90), fontSize=64, id="clearedTitle"),
-        label("HeadShotBonus", "10 x 0", CENTER, (-200, 160), (400, 60), fontSize=36, id="hsBonus"),
-        label("HeadShotBonusTotal", "0", CENTER, (200, 160), (300, 60), fontSize=36, id="hsBonusTotal"),
-        label("TotalCaption", "Total bonus", CENTER, (-200, 90), (400, 60), fontSize=36),
-        label("TotalBonus", "150", CENTER, (200, 90), (300, 60), fontSize=44, color="#ffd447", id="totalBonus"),
-        image("BonusCoin", CENTER, (380, 90), (56, 56), sprite="sprites/ui/coin.png"),
-    ] + mission_rows("clr", CENTER, (-340, -10)) + end_buttons("Cleared", ["NextLevel", "Restart", "MainMenu"], "#cleared"))
+        # "10 x h": ten coins for each of the h head shots.
+        label("HeadShotCaption", "Head shots (10 coins each)", CENTER, (-330, 230), (520, 60), fontSize=34),
+        label("HeadShotBonus", "10 x 0", CENTER, (30, 230), (200, 60), fontSize=36, id="hsBonus"),
+        label("HeadShotBonusTotal", "0", CENTER, (250, 230), (200, 60), fontSize=36, id="hsBonusTotal"),
+        label("TotalCaption", "Total bonus", CENTER, (-330, 160), (520, 60), fontSize=36),
+        label("TotalBonus", "150", CENTER, (250, 160), (200, 60), fontSize=44, color="#ffd447", id="totalBonus"),
+        image("BonusCoin", CENTER, (400, 160), (56, 56), sprite="sprites/ui/coin.png"),
+    ] + mission_rows("clr", CENTER, (-340, 60)) + end_buttons("Cleared", ["NextLevel", "Restart", "MainMenu"], "#cleared"))
 
     rate_stars = []
     for j in range(1, 6):
-        rate_stars.append(ui("Star%d" % j, CENTER, (-160 + 80 * (j - 1), 150), (70, 70), comps=[
+        rate_stars.append(ui("Star%d" % j, CENTER, (-290 + 145 * (j - 1), 170), (136, 136), comps=[
             comp("Image", color="#ffffff", sprite="sprites/ui/star_off.png"),
             comp("Button", onClick=[call("#rateUs", "KTQ_RateUs", "StarClicked", j)])],
-            children=[image("Lit", CENTER, (0, 0), (70, 70), sprite="sprites/ui/star_on.png", id="rl%d" % j,
+            children=[image("Lit", CENTER, (0, 0), (120, 120), sprite="sprites/ui/star_on.png", id="rl%d" % j,
                             enabled=False)]))
     rate = screen("RateUsScreen", "RateUs", "GamePlay", False, id="rateUs", color="#101830e8",
                   comps=[comp("KTQ_RateUs", YesStarsImages=["#rl%d" % j for j in range(1, 6)])], children=[
         label("Title", "Mission complete! Enjoying the game?", TOP, (0, -120), (1200, 90), fontSize=54),
-        label("Ask", "Rate us with five stars", CENTER, (0, 240), (800, 60), fontSize=34),
+        label("Ask", "Rate us with five stars", CENTER, (0, 280), (800, 60), fontSize=34),
     ] + rate_stars + mission_rows("rate", CENTER, (-340, 20)) + [
-        button("RateButton", "Rate Now", [call("#rateUs", "KTQ_RateUs", "RateUs")], CENTER, (0, -170), (320, 90),
-               color="#c79a1e")] + end_buttons("Rate", ["NextLevel", "MainMenu"], "#rateUs"))
+        button("RateButton", "Rate Now", [call("#rateUs", "KTQ_RateUs", "RateUs")], CENTER, (560, 170), (320, 136),
+               color="#e0a526")] + end_buttons("Rate", ["NextLevel", "MainMenu"], "#rateUs"))
 
     failed = screen("LevelFailedScreen", "LevelFailedFinal", "GamePlay", False, id="failed", color="#1a0b0be0",
                     children=[
@@ -296,8 +308,8 @@ def hud(tutorial):
 
     loading = screen("LoadingScreen", "Loading", "GamePlay", False, id="loadingScreen", color="#0b0e14", children=[
         label("Title", "Loading...", CENTER, (0, 80), (900, 90), fontSize=56),
-        label("Progress", "", BOTTOM, (0, 200), (800, 60), fontSize=32, id="loadText"),
-        image("BarBack", BOTTOM, (0, 130), (1000, 36), color="#2a2f38", children=[
+        label("Progress", "", BOTTOM, (0, 270), (800, 60), fontSize=32, id="loadText"),
+        image("BarBack", BOTTOM, (0, 200), (1000, 36), color="#2a2f38", children=[
             image("Bar", CENTER, (0, 0), (1000, 36), color="#2f9e44", fill=0, id="loadBar")]),
     ])
 
@@ -327,21 +339,26 @@ def hud(tutorial):
 
 
 def tutorial_panel():
-    """First-level prompts; the tutorial hides itself in every later level."""
-    return ui("Tutorial", BOTTOM, (0, 330), (1100, 260), id="tutorial", comps=[
+    """First-level prompts; the tutorial hides itself in every later level. Each prompt
+    has a wording for the keyboard and one for the touch controls: the page shows the
+    one for the input in use and puts a prompt away once the player has done it. The
+    panel keeps to the left third, clear of the middle of the view."""
+    def prompt(name, keys, touch, y, size=32):
+        return ui(name, TOP_LEFT, (300, y), (560, 76), children=[
+            label("Keys", keys, CENTER, (0, 0), (560, 76), fontSize=size),
+            label("Touch", touch, CENTER, (0, 0), (560, 76), fontSize=size)])
+    return ui("Tutorial", LEFT, (40, -90), (600, 440), pivot=[0, 0.5], id="tutorial", comps=[
         comp("CanvasGroup"),
         comp("KTQ_Tutorial", Forward="#tutorial/Forward", Backward="#tutorial/Backward", jump="#tutorial/Jump",
              longJump="#tutorial/LongJump", Throw="#tutorial/Shoot", LongjumpWait=1.5),
         # The prompts fade away once the player has had time to read them.
         comp("TweenAnimation", tweenType="Fade", endValue=0, duration=1.0, delay=25, autoPlay=True)], children=[
-        image("Back", CENTER, (0, 0), (1100, 260), color="#00000080", sprite="sprites/ui/panel.png"),
-        # Worded for the keyboard and for the touch controls (left stick, drag, JUMP).
-        label("Forward", "W / Up or the stick: move forward", TOP, (0, -30), (1000, 44), fontSize=30),
-        label("Backward", "S / Down: move back   A, D: strafe", TOP, (0, -80), (1000, 44), fontSize=30),
-        label("Shoot", "Aim with the mouse or a drag on the right; with AUTO on you fire at enemies in the cross-hair",
-              TOP, (0, -130), (1080, 44), fontSize=24),
-        label("Jump", "Space or JUMP: jump over low cover", TOP, (0, -180), (1000, 44), fontSize=30),
-        label("LongJump", "Hold it for a long jump", TOP, (0, -225), (1000, 44), fontSize=26),
+        image("Back", CENTER, (0, 0), (600, 440), color="#10161fc0", sprite="sprites/ui/panel.png"),
+        prompt("Forward", "W / Up: move forward", "Left thumb: move", -56),
+        prompt("Backward", "S, A, D: back and sideways", "Right thumb: drag to look", -136),
+        prompt("Shoot", "Mouse aims, click fires", "Aim at an enemy: AUTO fires", -220),
+        prompt("Jump", "Space: jump over low cover", "JUMP: jump over low cover", -300),
+        prompt("LongJump", "Hold Space for a long jump", "Hold JUMP for a long jump", -380, 28),
     ])
 
 

@@ -49,10 +49,11 @@ def shop_asset(w):
 
 
 def weapon_model(w, name=None, id=None, active=None, position=(0, 0, 0), scale=1.0):
-    """The display shape of a weapon: a body and a barrel."""
+    """The display shape of a weapon: a body and a barrel (the page draws the
+    weapon's own model in their place)."""
     sx, sy, sz = (v * scale for v in w["size"])
     return obj(name or w["name"], id=id, active=active, position=list(position), comps=[
-        mesh("Box", [sx, sy, sz * 0.55], w["color"])], children=[
+        mesh("Box", [sx, sy, sz * 0.55], w["color"]), comp("ModelLook", model=w["key"], scale=scale)], children=[
         obj("Barrel", position=[0, sy * 0.2, sz * 0.45], comps=[mesh("Cylinder", [sx * 0.45, sz * 0.5, sx * 0.45],
                                                                        "#15171a")], rotation=[90, 0, 0]),
         obj("Grip", position=[0, -sy * 0.6, -sz * 0.1], comps=[mesh("Box", [sx * 0.8, sy * 0.9, sx * 1.2],
@@ -60,6 +61,18 @@ def weapon_model(w, name=None, id=None, active=None, position=(0, 0, 0), scale=1
 
 
 # ---------------------------------------------------------------- enemies
+
+# How the page draws each enemy (rig, colours, animation set); the drawn parts sit on
+# the body-part colliders below.
+LOOKS = {
+    "soldier": {"rig": "soldier", "animationSet": "infantry", "primary": "#4b5320", "secondary": "#a08a5a",
+                "tertiary": "#2e3424", "accent": "#ff4a3d", "stride": 0.7},
+    "heavy": {"rig": "heavy", "animationSet": "infantry", "primary": "#3a3f44", "secondary": "#2a2e33",
+              "tertiary": "#1f2226", "accent": "#e0b020", "stride": 0.75},
+    "plant": {"rig": "plant", "animationSet": "plant", "primary": "#7ac943", "secondary": "#c2185b",
+              "tertiary": "#f1ead2", "accent": "#c6ff4a", "stride": 0},
+}
+
 
 def soldier(id_, name, uniform, helmet, walk, run, inaccuracy, interval, scale=1.0):
     r = "#" + id_
@@ -77,6 +90,7 @@ def soldier(id_, name, uniform, helmet, walk, run, inaccuracy, interval, scale=1
              IgnoreTriggerColliders=True),
         comp("KTQ_NPC_Body"),
         comp("KTQ_NPC_RagdollSetter", MaxamoRig=r + "/Model"),
+        comp("CharacterLook", **LOOKS[id_]),
     ], children=[
         obj("Model", children=[
             obj("Legs", position=[0, 0.45 * s, 0], comps=[mesh("Box", [0.45 * s, 0.9 * s, 0.3 * s], "#2a2a2a")]),
@@ -118,6 +132,7 @@ def plant():
              IgnoreTriggerColliders=True),
         comp("KTQ_EnemyMonsterPlant"),
         comp("KTQ_NPC_Body"),
+        comp("CharacterLook", **LOOKS["plant"]),
     ], children=[
         obj("Stem", position=[0, 0.6, 0], comps=[mesh("Cylinder", [0.3, 1.2, 0.3], "#2f6b2a")]),
         obj("Leaves", position=[0, 0.15, 0], comps=[mesh("Cylinder", [1.4, 0.1, 1.4], "#3f8f35")]),

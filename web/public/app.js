@@ -11,6 +11,7 @@
 // platform.js, padfocus.js, replay.js.
 import { canvasLayout } from './frame.js';
 import { PACKED_MESH_FLOATS, WorldView } from './render.js';
+import { PlainWorldView } from './render-plain.js';
 import { meshLayoutMismatch } from './meshlayout.js';
 import { ScreenLayer } from './ui.js';
 import { ArrangeBar, PageInput } from './input.js';
@@ -264,9 +265,11 @@ class Game {
     const w = window.innerWidth || 1;
     const h = window.innerHeight || 1;
     this.view.resize(w, h);
-    // The screens get the window less the banner strips; the 3D view the whole window.
+    // The screens get the safe area of the window (less any banner strips); the 3D
+    // view the whole window.
     const insets = this.screens.insets;
-    const l = canvasLayout(w, Math.max(1, h - insets.top - insets.bottom));
+    const box = document.getElementById('ui');
+    const l = canvasLayout((box && box.clientWidth) || w, Math.max(1, ((box && box.clientHeight) || h) - insets.top - insets.bottom));
     this.screens.setLayout(l);
     this.mod._ktq_set_canvas(l.width, l.height, w, h);
     document.body.classList.toggle('portrait', h > w);
@@ -460,16 +463,18 @@ class Game {
     if (this.frame && this.frame.scene.name !== frame.scene.name) this.audio.stopAll();
     this.frame = frame;
     window.ktqFrame = frame;
+    if (this.view.updateFrame) this.view.updateFrame(frame, fresh, now / 1000);
     this.view.updateMeshes(mod.HEAPF32.subarray(at, at + count * PACKED_MESH_FLOATS), count);
     this.view.updateLights(frame.render.lights);
     this.view.updateSprites(frame.render.sprites);
     this.view.updateCamera(frame.render.camera);
     this.view.updateShooter(frame.shooter, now / 1000);
     if (this.view.debugOn && this.debugTick++ % 15 === 0) this.view.setDebugShapes(readJson(mod, mod._ktq_gizmos()));
-    this.view.render();
+    this.view.render(m.lastAt === null ? undefined : now - m.lastAt);
     const t4 = performance.now();
     this.screens.update(frame, fresh);
     this.audio.update(frame.listener, frame.sounds);
+    if (this.audio.updateWorld) this.audio.updateWorld(frame, this.view.takeCues ? this.view.takeCues() : []);
     this.platform.poll();
     this.feedback(frame, fresh);
     const playing = this.playing();
@@ -502,8 +507,10 @@ async function main() {
   loading.catch(() => {}); // reported below; moot when the view cannot start
   let view;
   try {
+    // `?view=plain`: the first, plain drawing (the baseline of the page's figures).
+    const plain = new URLSearchParams(window.location.search).get('view') === 'plain';
     const viewStart = performance.now();
-    view = new WorldView(canvas);
+    view = plain ? new PlainWorldView(canvas) : new WorldView(canvas);
     window.ktqMetrics.viewStartMs = performance.now() - viewStart;
   } catch (e) {
     showError(`WebGL is not available in this browser: ${e.message || e}`);
@@ -579,6 +586,15 @@ async function main() {
     enemies: () => (has('_ktq_test_enemies') ? readJson(mod, mod._ktq_test_enemies()) : []),
     enemiesAlive: () => (has('_ktq_test_enemies') ? readJson(mod, mod._ktq_test_enemies()).length : 0),
     testHurtPlayer: (hitPoints, damage = 0) => has('_ktq_test_hurt_player') && mod._ktq_test_hurt_player(Number(hitPoints), Number(damage)) === 1,
+    // Test only: the drawn characters' kind and a limb's rotation; draw calls.
+    poses: () => (view.characters ? view.characters.poses() : []),
+    drawFigures: () => (view.drawFigures ? view.drawFigures() : null),
+    layers: (o) => view.setLayers && view.setLayers(o),
+    characterRects: () => (view.characterScreenRects ? view.characterScreenRects() : []),
+    // Test only: turns the view to the nearest enemy (the weapon's own aim fires with AUTO);
+    // every live enemy falls as to the player's shots (answers how many).
+    testAimAtEnemy: () => has('_ktq_test_aim_at_enemy') && mod._ktq_test_aim_at_enemy() === 1,
+    testKillEnemies: () => (has('_ktq_test_kill_enemies') ? mod._ktq_test_kill_enemies() : 0),
     // Game frames per page frame, 1..16 (tests fast-forward the bot's play).
     speed: (n) => { game.speed = Math.max(1, Math.min(16, Math.round(Number(n) || 1))); },
   };

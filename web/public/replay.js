@@ -1,7 +1,7 @@
 // Replays in the page: the module records every play from boot (the seed, the
 // store at boot, each frame's time and input; see tools/Replay.h) together with
-// its trace. "Save replay" in the settings panel downloads the recording as a
-// .ktqreplay file, "Save trace" the trace `ktq play --replay FILE --trace -`
+// its trace. "Save replay" in the settings panel and on the pause overlay
+// downloads the recording as a .ktqreplay file, "Save trace" (settings) the trace `ktq play --replay FILE --trace -`
 // gives for it, for a bug report that reproduces what happened. Adds
 // replay(), trace() and replayFrames() to the test hook.
 // Depends on the module's ktq_replay_* and ktq_trace exports.
@@ -32,28 +32,39 @@ function stamp() {
   return `ktq-${new Date().toISOString().slice(0, 19).replace(/:/g, '-')}`;
 }
 
+function button(row, label, onClick) {
+  const b = document.createElement('button');
+  b.type = 'button';
+  b.textContent = label;
+  // The pause overlay resumes on a click anywhere: this one is not for it.
+  for (const type of ['click', 'pointerdown']) b.addEventListener(type, (e) => e.stopPropagation());
+  b.addEventListener('click', onClick);
+  row.append(b);
+  return b;
+}
+
 export function installReplay(mod, hook) {
   hook.replay = () => replayBytes(mod);
   hook.trace = () => traceText(mod);
   hook.replayFrames = () => mod._ktq_replay_frames();
   hook.replayRecording = () => mod._ktq_replay_recording() === 1;
+  const saveReplay = () => download(`${stamp()}.ktqreplay`, replayBytes(mod), 'application/octet-stream');
+  const saveTrace = () => download(`${stamp()}.trace.jsonl`, traceText(mod), 'application/x-ndjson');
+  // In the gear panel, and on the pause overlay.
   const panel = document.getElementById('settings');
-  if (!panel) return;
-  const row = document.createElement('div');
-  row.className = 'replay';
-  const button = (label, onClick) => {
-    const b = document.createElement('button');
-    b.type = 'button';
-    b.textContent = label;
-    b.addEventListener('click', (e) => {
-      e.stopPropagation();
-      onClick();
-    });
-    row.append(b);
-    return b;
-  };
-  button('Save replay', () => download(`${stamp()}.ktqreplay`, replayBytes(mod), 'application/octet-stream'));
-  button('Save trace', () => download(`${stamp()}.trace.jsonl`, traceText(mod), 'application/x-ndjson'));
-  const close = panel.querySelector('.close');
-  panel.insertBefore(row, close || null);
+  if (panel) {
+    const row = document.createElement('div');
+    row.className = 'replay';
+    button(row, 'Save replay', saveReplay);
+    button(row, 'Save trace', saveTrace);
+    panel.insertBefore(row, panel.querySelector('.close'));
+  }
+  const pause = document.getElementById('pause');
+  if (pause) {
+    const row = document.createElement('div');
+    row.className = 'replay';
+    row.style.cssText = 'position: absolute; bottom: 18%; left: 0; right: 0; text-align: center;';
+    button(row, 'Save replay', saveReplay);
+    pause.append(row);
+  }
 }

@@ -5,7 +5,7 @@
 // (app/PageFrame: meshes packed as floats, the rest as JSON sections).
 // This file only translates page calls (C strings, numbers, JSON text) into calls
 // of the app layer; what the game does with them is native code with tests
-// (app/PageFrame, app/AimAssist, app/CanvasFit, app/PageSettings). The hooks for
+// (app/PageFrame, app/PageInput, app/AimAssist, app/CanvasFit, app/PageSettings). The hooks for
 // browser tests (the bot, hurting the player, listing enemies) are not here: they
 // are in web/src/test/, built only into the test module (dist-test/).
 //
@@ -13,7 +13,6 @@
 // call of the same export.
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -22,9 +21,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AimAssist.h"
 #include "app/GameSession.h"
 #include "app/PageFrame.h"
+#include "app/PageInput.h"
 #include "app/PageSettings.h"
 #include "engine/Gizmos.h"
 #include "engine/Log.h"
@@ -146,33 +145,18 @@ EMSCRIPTEN_KEEPALIVE void ktq_set_canvas(double width, double height, double scr
 // Malformed text is logged and ignored.
 EMSCRIPTEN_KEEPALIVE void ktq_input(const char* text) {
     if (!session || !text) return;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    // Through the recorder, which applies what it records.
+    ktq::PageInputSink toRecorder;
+    toRecorder.axis = [](const std::string& name, float v) { Feed(ktq::ReplayOp::Axis, name, v); };
+    toRecorder.button = [](const std::string& name, bool held) {
+        Feed(held ? ktq::ReplayOp::ButtonDown : ktq::ReplayOp::ButtonUp, name);
+    };
+    toRecorder.key = [](const std::string& key, bool held) {
+        Feed(held ? ktq::ReplayOp::KeyDown : ktq::ReplayOp::KeyUp, key);
+    };
+    toRecorder.tap = [](const std::string& key) { Feed(ktq::ReplayOp::TapKey, key); };
+    if (!ktq::ApplyPageInput(session->world(), nlohmann::json::parse(text, nullptr, false), toRecorder))
         eng::Log::Warning("input: not a JSON object");
-        return;
-    }
-    eng::World& w = session->world();
-    eng::Vector2 extra;
-    if (auto a = j.find("assist"); a != j.end() && a->is_number() && a->get<double>() > 0)
-        extra = ktq::AimAssistMouse(w, float(std::min(1.0, a->get<double>())));
-    if (auto a = j.find("axes"); a != j.end() && a->is_object())
-        for (auto& [name, v] : a->items())
-            if (v.is_number()) {
-                float value = v.get<float>();
-                if (!std::isfinite(value)) continue;
-                if (name == "Mouse X") value += extra.x;
-                if (name == "Mouse Y") value += extra.y;
-                Feed(ktq::ReplayOp::Axis, name, value);
-            }
-    if (auto b = j.find("buttons"); b != j.end() && b->is_object())
-        for (auto& [name, v] : b->items())
-            if (v.is_boolean()) Feed(v.get<bool>() ? ktq::ReplayOp::ButtonDown : ktq::ReplayOp::ButtonUp, name);
-    if (auto k = j.find("keys"); k != j.end() && k->is_object())
-        for (auto& [name, v] : k->items())
-            if (v.is_boolean()) Feed(v.get<bool>() ? ktq::ReplayOp::KeyDown : ktq::ReplayOp::KeyUp, name);
-    if (auto t = j.find("taps"); t != j.end() && t->is_array())
-        for (auto& v : *t)
-            if (v.is_string()) Feed(ktq::ReplayOp::TapKey, v.get<std::string>());
 }
 
 // Lets go of every axis, button and key (focus lost, pause).

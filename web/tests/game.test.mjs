@@ -172,7 +172,7 @@ test('holding W walks the player forward', async () => {
 });
 
 test('holding Space makes the long jump and hides the first level\'s long-jump prompt', async () => {
-  const PROMPT = 'Hold it for a long jump';
+  const PROMPT = 'Hold Space for a long jump'; // the keyboard's wording
   const shown = () => page.evaluate((t) => window.ktq.texts().includes(t), PROMPT);
   assert.ok(await shown(), 'the prompt shows in the first level');
   const ground = (await state(page)).player[1];
@@ -368,15 +368,16 @@ test('a reload keeps the coins earned and the look settings', async () => {
 });
 
 test('on a phone, taps work the screens, a joystick drag moves the player and the jump button jumps', async () => {
-  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  // Held sideways: upright, the page asks to turn the phone (and takes the taps).
+  const phone = await browser.newContext({ viewport: { width: 844, height: 390 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
   try {
     const p = await openPage(phone);
     await boot(p);
     const s = await walk(p, (x) => inLevel(x) && x.player, { tap: true });
     const start = s.player;
     const cdp = await phone.newCDPSession(p);
-    const x = 100;
-    const y = 650;
+    const x = 150;
+    const y = 300;
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
     for (let i = 1; i <= 10; i++) {
       await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y: y - i * 8, id: 1 }] });

@@ -104,8 +104,7 @@ test('a play recorded in the page replays headless with the identical trace',
       await until(p, () => window.ktq.visibleScreens().includes('RevivePannel') && window.ktqFrame.timeScale === 0);
       const watch = p.locator('.w.button[data-path$="RevivePannel/WatchButton"]');
       for (let i = 0; i < 20 && !(await p.locator('.ad.fullscreen.rewarded').count()); i++) {
-        // One press at a time: the ad comes up a frame or more after the press (slow
-        // frames under load), and a press it covers is given up, not retried.
+        // One press at a time: the ad comes up a frame or more after the press.
         if (!(await p.locator('.ad.fullscreen').count()) &&
             await watch.evaluate((el) => !el.classList.contains('disabled')).catch(() => false)) {
           await watch.click({ timeout: 2000 }).catch(() => {});

@@ -6,7 +6,10 @@
 // tick's share of the time between frames. The page is watched for a few seconds
 // in the menu, in a level with the built-in bot playing, in the level idle, and
 // (on a second page whose first level is made to bring ten enemies at once, and
-// to hurt nobody) with ten enemies alive around an idle player. Last, Lighthouse's
+// to hurt nobody) with ten enemies alive around an idle player, once with the
+// dressed view and once with the first, plain one (`?view=plain`) as the
+// baseline of the page's own script time; plus the dressed view's draw calls
+// against its distinct materials and animated characters. Last, Lighthouse's
 // scores of the page (mobile preset: a mid-range phone on a slow 4G network,
 // simulated): performance, accessibility and best practices, with the load
 // metrics and the audits that cost points (--no-lighthouse leaves them out).
@@ -138,7 +141,7 @@ try {
   // Level 1 with a first wave of ten enemies alive at once that do no damage
   // (the bundle is changed on its way to a page of its own, so the sizes above
   // are those of the shipped files).
-  const crowdPhase = async () => {
+  const crowdPhase = async (query, label) => {
     const crowdPage = await browser.newPage({ viewport: { width: 1280, height: 720 } });
     await crowdPage.route('**/assets.json', async (route) => {
       const response = await route.fetch();
@@ -156,7 +159,7 @@ try {
       bundle.files[key] = JSON.stringify(level);
       await route.fulfill({ response, json: bundle });
     });
-    await crowdPage.goto(`${server.url}/`);
+    await crowdPage.goto(`${server.url}/${query}`);
     await crowdPage.waitForFunction(() => window.ktqError || window.ktqFrames > 3, null, { timeout: 60000 });
     const failed = await crowdPage.evaluate(() => window.ktqError || null);
     if (failed) throw new Error(`the page with ten enemies reported: ${failed}`);
@@ -166,7 +169,17 @@ try {
     await crowdPage.evaluate(() => window.ktq.bot(false));
     await crowdPage.waitForFunction(() => window.ktq.enemiesAlive() >= 10, null, { timeout: 60000 })
       .catch(() => {});
-    const phase = await measure(crowdPage, 'level (ten enemies alive, player idle)');
+    const phase = await measure(crowdPage, label);
+    // Draw calls of one frame, on the tier chosen and without shadows (the low tier).
+    phase.draw = await crowdPage.evaluate(async () => {
+      const figures = window.ktq.drawFigures();
+      if (!figures || !window.ktqQuality) return null;
+      const tier = window.ktqQuality.get().tier;
+      window.ktqQuality.set('low');
+      await new Promise((done) => setTimeout(done, 300));
+      const low = window.ktq.drawFigures();
+      return { tier, ...figures, lowTierCalls: low.calls, lowTierMaterials: low.materials, lowTierCharacters: low.characters };
+    });
     await crowdPage.close();
     return phase;
   };
@@ -185,7 +198,8 @@ try {
   await page.evaluate(() => window.ktq.bot(false));
   const idle = await measure(page, 'level (player idle)');
   await Promise.all(pending);
-  const crowd = await crowdPhase();
+  const crowd = await crowdPhase('', 'level (ten enemies alive, player idle)');
+  const plainCrowd = await crowdPhase('?view=plain', 'level (ten enemies alive, player idle), plain view');
   // Lighthouse scores what ships: the product page (KTQ_PRODUCT_DIST) where given.
   let lighthouseOut;
   if (withLighthouse) {
@@ -205,10 +219,17 @@ try {
     files: sizes,
     bootMs: Math.round(startup.bootMs),
     firstFrameMs: Math.round(startup.firstFrameMs),
+    phases: [menu, level, idle, crowd, plainCrowd],
+    // Goals: script time with ten enemies at most 1.5x the plain view's; draw calls
+    // at most the distinct materials plus the animated characters.
+    tenEnemiesScriptRatio: {
+      dressedMs: crowd.scriptMsPerFrame, plainMs: plainCrowd.scriptMsPerFrame,
+      ratio: +(crowd.scriptMsPerFrame / Math.max(1e-9, plainCrowd.scriptMsPerFrame)).toFixed(3), goal: 1.5,
+    },
+    drawCalls: crowd.draw,
     // Of the boot: making the 3D view (the WebGL context) and the engine's own start.
     viewStartMs: Math.round(startup.viewStartMs),
     engineStartMs: Math.round(startup.engineStartMs),
-    phases: [menu, level, idle, crowd],
     lighthouse: lighthouseOut,
   };
   process.stdout.write(`${JSON.stringify(out, null, 2)}\n`);

@@ -12,11 +12,14 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "kits/shooter/BodyPart.h"
+#include "kits/shooter/CameraRig.h"
 #include "kits/shooter/Damageable.h"
 #include "kits/shooter/EnemyAgent.h"
 #include "kits/shooter/PlayerCharacter.h"
@@ -110,6 +113,50 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_test_enemies() {
     static std::string text;
     text = out.dump();
     return text.c_str();
+}
+
+// Turns the player's view to the chest of the nearest live enemy, so that the
+// weapon's own aim (and AUTO) takes the shot. Answers 0 without a player's view or
+// a live enemy.
+EMSCRIPTEN_KEEPALIVE int ktq_test_aim_at_enemy() {
+    ktq::GameSession* s = ktqweb::Session();
+    if (!s) return 0;
+    eng::World& w = s->world();
+    w.MakeCurrent();
+    kit::CameraRig* rig = w.Service<kit::ShooterWorld>().MainRig();
+    auto* look = rig ? rig->GetComponent<kit::CameraControl>() : nullptr;
+    if (!look) return 0;
+    eng::Vector3 eye = rig->transform()->position();
+    kit::Damageable* best = nullptr;
+    for (kit::Damageable* d : w.FindObjectsOfType<kit::Damageable>())
+        if (!d->dead && d->gameObject()->GetComponent<kit::EnemyAgent>() &&
+            (!best || (d->transform()->position() - eye).SqrMagnitude() <
+                          (best->transform()->position() - eye).SqrMagnitude()))
+            best = d;
+    if (!best) return 0;
+    eng::Vector3 aim = best->transform()->position() + eng::Vector3(0, 1.2f, 0);
+    std::vector<kit::BodyPart*> parts;
+    best->gameObject()->GetComponentsInChildren(parts);
+    for (kit::BodyPart* part : parts)
+        if (part->headShotSound.empty()) aim = part->transform()->position();  // a body part, not the head
+    look->LookAt(aim);
+    return 1;
+}
+
+// Every live enemy takes a deadly hit as from the player, through the game's own
+// death handling. Answers how many fell.
+EMSCRIPTEN_KEEPALIVE int ktq_test_kill_enemies() {
+    ktq::GameSession* s = ktqweb::Session();
+    if (!s) return 0;
+    eng::World& w = s->world();
+    w.MakeCurrent();
+    int n = 0;
+    for (kit::Damageable* d : w.FindObjectsOfType<kit::Damageable>())
+        if (!d->dead && d->gameObject()->GetComponent<kit::EnemyAgent>()) {
+            d->ApplyDamage(d->hitPoints + 1, eng::Vector3(0, 0, 1), d->transform()->position(), true, false);
+            ++n;
+        }
+    return n;
 }
 
 }  // extern "C"
