@@ -59,7 +59,7 @@ define browser_tests
 	cd "$(ROOT)/web" && KTQ_DIST="$(DIST_TEST)" KTQ_PRODUCT_DIST="$(DIST)" KTQ_TOOL="$(NATIVE_DIR)/ktq" node --test tests/*.test.mjs
 endef
 
-.PHONY: all deps native web test unit webtest webfigures play asan bench fuzz clean distclean
+.PHONY: all deps native web test unit webtest webfigures play asan bench soak fuzz clean distclean
 
 all: native web
 
@@ -96,9 +96,11 @@ webtest: web
 	$(browser_tests)
 
 # Figures of the built page in headless Chromium, for reading: bytes
-# transferred, time to the first frame, the tick's share of a frame.
-webfigures: web
+# transferred, time to the first frame, the tick's share of a frame; and the
+# same bot play natively and in the module under Node, per game frame.
+webfigures: web native
 	cd "$(ROOT)/web" && KTQ_DIST="$(DIST_TEST)" KTQ_PRODUCT_DIST="$(DIST)" node tools/page-figures.mjs "$(DIST_TEST)"
+	cd "$(ROOT)/web" && node tools/wasm-vs-native.mjs --native "$(NATIVE_DIR)/ktq" --dist "$(DIST_TEST)"
 
 play:
 	$(deps)
@@ -125,6 +127,11 @@ bench:
 	  echo "== $$(basename "$$b")"; "$$b" $(BENCH_ARGS); \
 	done; \
 	[ $$found = 1 ] || echo "bench: no benchmark programs (bench/*.cpp) yet"
+
+# A long run: the bot plays 600 levels in one session; prints the resident memory
+# at the start, middle and end (goal: end at most 1.2x the middle).
+soak: native
+	"$(NATIVE_DIR)/bench_soak"
 
 clean:
 	rm -rf "$(ROOT)/build" "$(ROOT)/web/artifacts" "$(ROOT)/web/test-results"

@@ -42,7 +42,12 @@ void KTQ_LevelInfoSaverAndLoader::ReadStars(int levelNumber, bool& star1, bool& 
 
 int32_t KTQ_LevelInfoSaverAndLoader::LoadCoins(int32_t defaultValue) {
     int32_t coins = kit::SaveStore::Current().LoadInt(KTQ_SaveKeys::Coins.name, defaultValue);
+    // The menu, the shop and the bonus each read the balance: one line per damaged
+    // value (on this thread, which is one run), not one per read.
+    static thread_local int64_t reported = 1;
     if (coins >= 0) return coins;
+    if (reported == coins) return 0;
+    reported = coins;
     eng::Log::Error("save store: \"COINS\" holds " + std::to_string(coins) +
                     ", a balance below 0 that no play makes (a damaged store); read as 0");
     return 0;

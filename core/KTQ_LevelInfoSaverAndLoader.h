@@ -33,8 +33,8 @@ public:
 
     // The coin balance ("COINS", `defaultValue` when absent) as the game may use it:
     // never below 0. A negative stored balance can only come from a damaged store;
-    // it reads as 0 with an error line (the stored value is left as it is until the
-    // next save of the balance).
+    // it reads as 0 with an error line (once per damaged value; the stored value is
+    // left as it is until the next save of the balance).
     static int32_t LoadCoins(int32_t defaultValue);
 
     // Save keys of the three stars of a level: "LEVEL" + index + suffix (see core/KTQ_SaveKeys.h).

@@ -12,18 +12,29 @@ struct LogState {
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextSink = 1;
     bool echo = true;
+    size_t bytes = 0;  // text held in `lines`
 };
 LogState& State() {
     thread_local LogState s;
     return s;
 }
-// A runaway loop must not eat the memory: keep the newest lines only.
+// A long run or a runaway loop must not eat the memory: the newest lines are kept,
+// up to a count and a size of text (with what each line costs beside its text);
+// past either, the older half goes.
 constexpr size_t kMaxLines = 100000;
+constexpr size_t kMaxBytes = size_t(4) << 20;
+constexpr size_t kLineCost = sizeof(LogLine);
 
 void Write(LogLevel level, std::string_view text) {
     LogState& s = State();
-    if (s.lines.size() >= kMaxLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxLines / 2);
+    if (s.lines.size() >= kMaxLines || s.bytes + text.size() + kLineCost > kMaxBytes) {
+        size_t drop = s.lines.size() / 2, freed = 0;
+        for (size_t i = 0; i < drop; ++i) freed += s.lines[i].text.size() + kLineCost;
+        s.lines.erase(s.lines.begin(), s.lines.begin() + long(drop));
+        s.bytes -= freed;
+    }
     s.lines.push_back({level, std::string(text)});
+    s.bytes += text.size() + kLineCost;
     if (s.echo) {
         const char* tag = level == LogLevel::Info ? "" : level == LogLevel::Warning ? "warning: " : "error: ";
         std::fprintf(stderr, "%s%.*s\n", tag, int(text.size()), text.data());
@@ -40,7 +51,10 @@ void Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Error(std::string_view text) { Write(LogLevel::Error, text); }
 const std::vector<LogLine>& Lines() { return State().lines; }
-void Clear() { State().lines.clear(); }
+void Clear() {
+    State().lines.clear();
+    State().bytes = 0;
+}
 int Count(std::string_view text, LogLevel level) {
     int n = 0;
     for (auto& l : State().lines)

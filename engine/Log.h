@@ -1,6 +1,7 @@
 // Information, warning and error log of the engine.
 // Lines go to stderr (unless muted) and to every sink; the last lines are kept
-// per thread so that tests can read what the game wrote. Depends on nothing.
+// per thread so that tests can read what the game wrote (the newest 100,000 or
+// 4 MiB of text, whichever is less). Depends on nothing.
 #pragma once
 #include <functional>
 #include <string>

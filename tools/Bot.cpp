@@ -24,6 +24,7 @@
 #include "gameplay/KTQ_GamePlayManager.h"
 #include "hud/KTQ_GUI_Manager.h"
 #include "hud/KTQ_RevivePannel.h"
+#include "kits/ads/AdsSdk.h"
 #include "kits/save/SaveStore.h"
 #include "kits/screens/ScreenElement.h"
 #include "kits/shooter/BodyPart.h"
@@ -34,7 +35,10 @@
 #include "kits/shooter/Weapon.h"
 #include "kits/shooter/WeaponSet.h"
 #include "kits/weaponrig/WeaponRig.h"
+#include "menu/KTQ_LevelMenuOne.h"
 #include "menu/KTQ_Selectable_Info.h"
+#include "menu/LevelProgress.h"
+#include "menu/SelectableProperties.h"
 
 namespace ktq {
 
@@ -204,8 +208,11 @@ Bot::Bot(BotOptions options) : opt(options), rng(options.seed * 7919 + 17) {
 }
 
 std::vector<std::string> Bot::TakeNewNotes() {
-    std::vector<std::string> out(noteLines.begin() + long(notesTaken), noteLines.end());
-    notesTaken = noteLines.size();
+    // Notes dropped from the front before they were taken are lost to the taker too.
+    uint64_t first = notesWritten - noteLines.size();
+    uint64_t from = std::max(notesTaken, first);
+    std::vector<std::string> out(noteLines.begin() + long(from - first), noteLines.end());
+    notesTaken = notesWritten;
     return out;
 }
 
@@ -221,7 +228,61 @@ int Bot::totalHeadShots() const {
     return n;
 }
 
-void Bot::Note(std::string text) { noteLines.push_back(std::move(text)); }
+void Bot::Note(std::string text) {
+    noteLines.push_back(std::move(text));
+    ++notesWritten;
+    while (noteLines.size() > std::max<size_t>(1, opt.keptNotes)) noteLines.pop_front();
+}
+
+void Bot::GiveUp(World& w, const std::string& why) {
+    w.input.ReleaseAll();
+    st = State::GaveUp;
+    failMessage = why;
+    Note("bot stopped: " + why);
+}
+
+int Bot::LevelCount() const {
+    const KTQ_DataContainerFromMenu* box = KTQ_DataContainerFromMenu::instance.Get();
+    return box ? int(box->kTQ_LevelInfos.size()) : 0;
+}
+
+std::vector<Bot::ShopItem> Bot::ReadShop(World& w) const {
+    std::vector<ShopItem> items;
+    auto* shop = w.FindObjectOfType<KTQ_Selectable_Info>();
+    if (!shop) return items;
+    kit::SaveStore& store = kit::SaveStore::Current();
+    for (size_t i = 0; i < shop->SelectableProperties.size(); ++i) {
+        const ::SelectableProperties* data = shop->SelectableProperties[i].get();
+        if (!data) continue;
+        ShopItem it;
+        it.index = int(i);
+        it.name = data->SelectableName;
+        it.price = data->SelectablePrice;
+        std::string key = KTQ_Selectable_Info::LockKey(int(i));
+        it.owned = store.HasKey(key) ? !store.LoadBool(key, true) : int(i) < shop->NumberOfUnlockedGunsInTheBugining;
+        // What a player reads off the bars: the damage of a shot times the shots a
+        // second. Without those bars the dearer weapon counts as the better one.
+        double damage = -1, rate = -1;
+        for (const Property& p : data->SelectableProperty) {
+            std::string n = Lower(p.propertyName);
+            if (n == "damage") damage = p.HavingValue;
+            if (n == "fire rate" || n == "firerate" || n == "rate") rate = p.HavingValue;
+        }
+        it.score = damage >= 0 && rate >= 0 ? damage * rate : double(it.price);
+        items.push_back(it);
+    }
+    return items;
+}
+
+int Bot::BestWeapon(int coins) const {
+    const ShopItem* best = nullptr;
+    for (const ShopItem& it : catalogue) {
+        if (!it.owned && it.price > coins) continue;
+        // The better weapon; of two as good, the one owned (it costs nothing).
+        if (!best || it.score > best->score || (it.score == best->score && it.owned && !best->owned)) best = &it;
+    }
+    return best ? best->index : -1;
+}
 
 void Bot::Fail(World& w, const std::string& why) {
     w.input.ReleaseAll();
@@ -268,6 +329,8 @@ Bot::State Bot::Step(World& w) {
         reviveOpen = false;
         startClicks = 0;
         shopBrowse = 0;
+        pageTurns = 0;
+        shopWanted = -1;
         levelStartGameTime = -1;
         lastKills = 0;
         target = nullptr;
@@ -281,7 +344,7 @@ Bot::State Bot::Step(World& w) {
             ++attempts;
             BotLevelResult& r = Current();
             if (attempts == 1)
-                r.coinsBefore = KTQ_SaveKeys::Coins.LoadInt(kit::SaveStore::Current());
+                r.coinsBefore = KTQ_LevelInfoSaverAndLoader::LoadCoins(KTQ_SaveKeys::Coins.intDefault());
         }
     }
     // Finding screen elements walks every object and component, which would cost
@@ -306,15 +369,42 @@ Bot::State Bot::Step(World& w) {
         return st;
     }
     if (targetLevel < 0) {
-        kit::SaveStore& store = kit::SaveStore::Current();
-        targetLevel = opt.firstLevel >= 0
-                          ? opt.firstLevel
-                          : KTQ_SaveKeys::LastUnlockLevel.LoadInt(store);
+        // A damaged (negative) unlock reads as the first level, as the menus read it.
+        targetLevel = opt.firstLevel >= 0 ? opt.firstLevel : levelprogress::LastUnlockLevel();
         Note("playing from level " + std::to_string(targetLevel + 1));
     }
+    if (AdStep(w)) return st;
     if (scene.buildIndex <= 0) MenuStep(w);
     else LevelStep(w);
     return st;
+}
+
+bool Bot::AdStep(World& w) {
+    // A full-screen ad covers the game: hands off until it is gone. Headless runs
+    // close ads by themselves; a front end that leaves them to the player (the
+    // page) gets what a player does: the ad watched to the end after a few
+    // seconds, then closed.
+    kit::AdsSdk& ads = kit::AdsSdk::Current();
+    double now = w.clock.unscaledTime;
+    for (const kit::AdView& ad : ads.Snapshot()) {
+        if (ad.kind == kit::AdKind::Banner) continue;
+        w.input.ReleaseAll();
+        if (ad.id != adOnScreen) {
+            adOnScreen = ad.id;
+            adSince = now;
+            Progress(w);
+        }
+        if (now - adSince >= 4.0) {
+            bool rewarded = ad.kind == kit::AdKind::Rewarded;
+            if (rewarded) ads.CompleteRewarded(ad.id);
+            ads.Close(ad.id);
+            Note(std::string("closed the ") + (rewarded ? "rewarded ad, watched to the end" : "interstitial ad"));
+            Progress(w);
+        }
+        return true;
+    }
+    adOnScreen = 0;
+    return false;
 }
 
 void Bot::MenuStep(World& w) {
@@ -329,13 +419,24 @@ void Bot::MenuStep(World& w) {
     // The menu's level list knows how many levels there are.
     if (auto* box = KTQ_DataContainerFromMenu::instance.Get()) {
         int count = int(box->kTQ_LevelInfos.size());
-        if (count > 0 && targetLevel >= count) {
+        // Only at the start (a store with every level unlocked): after the last
+        // level is cleared the bot stops instead of playing it over and over.
+        if (count > 0 && targetLevel >= count && !startClamped) {
             Note("level " + std::to_string(targetLevel + 1) + " is past the last level; playing level " +
                  std::to_string(count) + " again");
             targetLevel = count - 1;
+            startClamped = true;
+        } else if (count > 0 && targetLevel >= count) {
+            st = State::Done;
+            Note("bot done: level " + std::to_string(count) + " is the last level");
+            return;
         }
     }
 
+    if (Shown("ObjectSelection", "Menu") && opt.shop && w.FindObjectOfType<KTQ_Selectable_Info>()) {
+        ShopStep(w);
+        return;
+    }
     if (Shown("ObjectSelection", "Menu")) {
         // The shop: use the weapon shown when it is owned, else look at the next one.
         for (Button* b : Buttons(w, "ObjectSelection", "Menu"))
@@ -376,27 +477,46 @@ void Bot::MenuStep(World& w) {
 
     if (Shown("LevelSelection", "Menu")) {
         Button* wanted = nullptr;
-        std::vector<Button*> levelButtons;
-        for (Button* b : Buttons(w, "LevelSelection", "Menu")) {
+        bool lockedThere = false;
+        for (Button* b : Buttons(w, "LevelSelection", "Menu", true)) {
             int n = LevelOfButton(b);
             if (n < 0 && !CallsAny(b, {"SelectLevel"})) continue;
-            levelButtons.push_back(b);
-            if (n == targetLevel) wanted = b;
+            if (n != targetLevel || !b->gameObject()->activeInHierarchy()) continue;
+            if (b->IsInteractable()) wanted = b;
+            else lockedThere = true;
         }
         if (wanted) {
             Click(w, eng::PathOf(*wanted->gameObject()), ("level " + std::to_string(targetLevel + 1)).c_str());
+            return;
+        }
+        std::string level = "level " + std::to_string(targetLevel + 1);
+        if (lockedThere) {
+            Fail(w, level + " is locked in the level list (unlocked: level " +
+                        std::to_string(levelprogress::LastUnlockLevel() + 1) + ")");
+            return;
+        }
+        // Every page seen twice without the level: it is not in the list.
+        int pages = 1;
+        if (auto* grid = w.FindObjectOfType<KTQ_LevelMenuOne>())
+            if (grid->TotalNumerOfLevelInPage > 0)
+                pages = std::max(1, (grid->MaximumNumbersOfLevels + grid->TotalNumerOfLevelInPage - 1) /
+                                        grid->TotalNumerOfLevelInPage);
+        if (pageTurns >= 2 * pages + 1) {
+            Fail(w, level + " is on no page of the level list (" + std::to_string(pageTurns) + " pages turned)");
             return;
         }
         // A paged grid: turn the page forward (the pages wrap round).
         for (Button* b : Buttons(w, "LevelSelection", "Menu"))
             for (const auto& call : b->onClick.calls)
                 if (call.method == "Nextpage" && !(call.arg.is_number() && call.arg.get<double>() < 0)) {
+                    ++pageTurns;
                     Click(w, eng::PathOf(*b->gameObject()), "next page of levels");
                     return;
                 }
         for (Button* b : Buttons(w, "LevelSelection", "Menu")) {
             std::string n = Lower(b->gameObject()->name);
             if (n.find("next") != std::string::npos || n.find("right") != std::string::npos) {
+                ++pageTurns;
                 Click(w, eng::PathOf(*b->gameObject()), "next page of levels");
                 return;
             }
@@ -424,10 +544,64 @@ void Bot::MenuStep(World& w) {
     }
 }
 
+void Bot::ShopStep(World& w) {
+    auto* shop = w.FindObjectOfType<KTQ_Selectable_Info>();
+    catalogue = ReadShop(w);
+    int coins = KTQ_LevelInfoSaverAndLoader::LoadCoins(0);
+    if (shopWanted < 0) {
+        shopWanted = BestWeapon(coins);
+        if (shopWanted < 0) shopWanted = shop->objectNumber;
+        for (const ShopItem& it : catalogue)
+            if (it.index == shopWanted)
+                Note("shop: taking " + it.name +
+                     (it.owned ? " (owned)" : " for " + std::to_string(it.price) + " of " + std::to_string(coins) + " coins"));
+    }
+    auto tap = [&](const GameObject* go, const char* why) {
+        if (!go || !go->activeInHierarchy()) return false;
+        Button* b = go->GetComponentInChildren<Button>();
+        if (!b || !b->IsInteractable()) return false;
+        Click(w, eng::PathOf(*b->gameObject()), why);
+        return true;
+    };
+    if (shop->objectNumber != shopWanted) {
+        // Browse forward to it; the list wraps, so its length in taps is enough.
+        if (shopBrowse <= int(catalogue.size())) {
+            for (Button* b : Buttons(w, "ObjectSelection", "Menu"))
+                for (const auto& call : b->onClick.calls)
+                    if (call.method == "NextPrivious" && call.arg.is_number() && call.arg.get<double>() > 0) {
+                        ++shopBrowse;
+                        Click(w, eng::PathOf(*b->gameObject()), "next weapon");
+                        return;
+                    }
+        }
+        Note("shop: weapon " + std::to_string(shopWanted + 1) + " cannot be reached; taking the one shown");
+        shopWanted = shop->objectNumber;
+    }
+    // The one wanted is shown: buy it when it is not owned, then use it.
+    auto useIt = [&] {
+        weaponInUse = shopWanted;
+        usedWeapon.clear();
+        for (const ShopItem& it : catalogue)
+            if (it.index == shopWanted) usedWeapon = it.name;
+    };
+    if (tap(shop->UseBtn.Get(), "use the weapon")) {
+        useIt();
+        return;
+    }
+    if (tap(shop->buyBtn.Get(), "buy the weapon")) return;
+    for (Button* b : Buttons(w, "ObjectSelection", "Menu"))
+        if (CallsAny(b, {"UseObject"})) {
+            useIt();
+            Click(w, eng::PathOf(*b->gameObject()), "use the weapon");
+            return;
+        }
+    // Nothing to tap (a notice over the shop): the stall timer tells if it stays so.
+}
+
 void Bot::FinishLevel(World& w, bool cleared) {
     BotLevelResult& r = Current();
-    kit::SaveStore& store = kit::SaveStore::Current();
     r.cleared = r.cleared || cleared;
+    if (!usedWeapon.empty()) r.weapon = usedWeapon;
     if (cleared) {
         KTQ_LevelInfoSaverAndLoader::ReadStars(targetLevel, r.stars[0], r.stars[1], r.stars[2]);
     } else {
@@ -437,7 +611,7 @@ void Bot::FinishLevel(World& w, bool cleared) {
         r.kills = gui->EnemyKilled;
         if (cleared) r.headShots = gui->HeadShortCount;
     }
-    r.coinsAfter = KTQ_SaveKeys::Coins.LoadInt(store);
+    r.coinsAfter = KTQ_LevelInfoSaverAndLoader::LoadCoins(KTQ_SaveKeys::Coins.intDefault());
     if (cleared)
         Note("level " + std::to_string(targetLevel + 1) + " cleared in " + std::to_string(int(r.clearSeconds)) +
              " s: " + std::to_string(r.StarCount()) + " stars, " + std::to_string(r.headShots) + " head shots, " +
@@ -474,29 +648,59 @@ void Bot::LevelStep(World& w) {
         int finished = 0;
         for (const auto& r : levelResults) finished += r.cleared || r.deaths >= opt.attemptsPerLevel;
         bool retry = failed && attempts < opt.attemptsPerLevel;
+        int count = LevelCount();
+        if (cleared && count > 0 && targetLevel >= count - 1 && opt.againFromFirstLevel && finished < opt.levels) {
+            for (Button* b : Buttons(w))
+                if (CallsAny(b, {"MainMenu"})) {
+                    if (Click(w, eng::PathOf(*b->gameObject()), "the last level is cleared: again from level 1")) {
+                        targetLevel = 0;
+                        attempts = 0;
+                    }
+                    return;
+                }
+        }
+        if (cleared && count > 0 && targetLevel >= count - 1) {
+            st = State::Done;
+            Note("bot done: level " + std::to_string(targetLevel + 1) + " was the last level");
+            return;
+        }
         if (!retry && finished >= opt.levels) {
             st = State::Done;
             Note("bot done");
             return;
         }
-        const char* op = retry ? "Restart" : (cleared ? "NextLevel" : "MainMenu");
-        for (Button* b : Buttons(w))
-            if (CallsAny(b, {op})) {
-                if (Click(w, eng::PathOf(*b->gameObject()), retry ? "try the level again" : "go on")) {
-                    if (cleared) {
+        if (failed && !retry) {
+            // A player who cannot clear a level after this many tries is stuck there:
+            // the next level is locked, so stop and say so.
+            const BotLevelResult& r = Current();
+            const KTQ_GUI_Manager* hud = KTQ_GUI_Manager::Instance.Get();
+            GiveUp(w, "gave up on level " + std::to_string(targetLevel + 1) + " after " + std::to_string(r.deaths) +
+                          " failed plays (" + std::to_string(r.kills) + " of " +
+                          std::to_string(hud ? hud->TotalEnemyToKill : 0) + " enemies killed in the last, with " +
+                          (r.weapon.empty() ? std::string("the weapon shown") : r.weapon) + ")");
+            return;
+        }
+        // A better weapon has become affordable: back to the menu and its shop first.
+        int best = opt.shop && !catalogue.empty() ? BestWeapon(KTQ_LevelInfoSaverAndLoader::LoadCoins(0)) : -1;
+        bool shopping = best >= 0 && best != weaponInUse;
+        const char* op = shopping ? "MainMenu" : retry ? "Restart" : "NextLevel";
+        for (int pass = 0; pass < 2; ++pass) {
+            for (Button* b : Buttons(w))
+                if (CallsAny(b, {op})) {
+                    const char* why = shopping ? "to the shop: a better weapon is affordable"
+                                      : retry  ? "try the level again"
+                                               : "go on";
+                    if (Click(w, eng::PathOf(*b->gameObject()), why) && cleared) {
                         ++targetLevel;
                         attempts = 0;
-                    } else if (!retry) {
-                        ++targetLevel;  // given up on: the menu offers what is unlocked
-                        attempts = 0;
                     }
+                    return;
                 }
-                return;
-            }
-        if (!retry) {
-            st = State::Done;
-            Note("bot done: no control calls " + std::string(op));
+            if (!shopping) break;
+            shopping = false;  // no way to the menu here: go on with the weapon in hand
+            op = retry ? "Restart" : "NextLevel";
         }
+        Fail(w, "no control on the " + std::string(cleared ? "cleared" : "failed") + " screen calls " + op);
         return;
     }
 
@@ -514,14 +718,15 @@ void Bot::LevelStep(World& w) {
             return;
         }
         if (now < nextUiAction) return;
-        // Accept about two offers in three (more often the better the player). The
+        // Accept most offers (nine in ten at the default skill: a player out to clear
+        // the level takes the free revive, a weaker one forgets it more often). The
         // answer is drawn once: a control that is there but not interactable yet (a
         // skip that opens after some seconds) is waited for while the offer has time
         // left; the other answer is taken when the chosen control is not there or
         // would not open in time.
         if (!reviveDecided) {
             float draw = rng.Value();
-            reviveAccept = draw < 0.45f + 0.3f * opt.skill && now - lastProgress < 8;
+            reviveAccept = draw < 0.6f + 0.4f * opt.skill && now - lastProgress < 8;
             reviveDecided = true;
         }
         std::vector<Button*> watch, skip;

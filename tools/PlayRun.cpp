@@ -1,6 +1,7 @@
 // See PlayRun.h.
 #include "tools/PlayRun.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdarg>
@@ -10,6 +11,8 @@
 
 #include "app/GameSession.h"
 #include "core/KTQ_Constants.h"
+#include "core/KTQ_DataContainerFromMenu.h"
+#include "core/KTQ_LevelInfoSaverAndLoader.h"
 #include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"
 #include "engine/ui/UiQuery.h"
@@ -17,6 +20,7 @@
 #include "kits/shooter/EnemyAgent.h"
 #include "kits/shooter/PlayerCharacter.h"
 #include "kits/shooter/ShooterWorld.h"
+#include "menu/LevelProgress.h"
 #include "tools/Bot.h"
 #include "tools/Trace.h"
 
@@ -53,18 +57,25 @@ void Summary(const Bot& bot, kit::SaveStore& store, const std::function<void(con
         const char* names[3] = {"cleared", "head shots", "in time"};
         for (int i = 0; i < 3; ++i)
             if (r.stars[i]) stars += (stars.empty() ? "" : ", ") + std::string(names[i]);
+        std::string with = r.weapon.empty() ? "" : ", " + r.weapon;
         if (r.cleared)
-            out(Format("  level %d: cleared in %.1f s, %d %s%s, %d head shots, %d deaths, %d coins after", r.level + 1,
-                       r.clearSeconds, r.StarCount(), r.StarCount() == 1 ? "star" : "stars",
-                       stars.empty() ? "" : (" (" + stars + ")").c_str(), r.headShots, r.deaths, r.coinsAfter));
+            out(Format("  level %d: cleared in %.1f s, %d %s%s, %d head shots, %d deaths, %d coins after%s",
+                       r.level + 1, r.clearSeconds, r.StarCount(), r.StarCount() == 1 ? "star" : "stars",
+                       stars.empty() ? "" : (" (" + stars + ")").c_str(), r.headShots, r.deaths, r.coinsAfter,
+                       with.c_str()));
         else
-            out(Format("  level %d: not cleared, %d deaths, %d kills in the last play", r.level + 1, r.deaths,
-                       r.kills));
+            out(Format("  level %d: not cleared, %d deaths, %d kills in the last play%s", r.level + 1, r.deaths,
+                       r.kills, with.c_str()));
     }
     out(Format("levels cleared: %d", bot.levelsCleared()));
     out(Format("head shots: %d", bot.totalHeadShots()));
-    out(Format("coins: %d", KTQ_SaveKeys::Coins.LoadInt(store)));
-    out(Format("unlocked level: %d", KTQ_SaveKeys::LastUnlockLevel.LoadInt(store) + 1));
+    out(Format("coins: %d", KTQ_LevelInfoSaverAndLoader::LoadCoins(KTQ_SaveKeys::Coins.intDefault())));
+    // As the menus read it: a damaged negative value is the first level, and past
+    // the last level (all cleared) is the last one.
+    int unlocked = levelprogress::LastUnlockLevel();
+    if (const KTQ_DataContainerFromMenu* box = KTQ_DataContainerFromMenu::instance.Get())
+        if (!box->kTQ_LevelInfos.empty()) unlocked = std::min(unlocked, int(box->kTQ_LevelInfos.size()) - 1);
+    out(Format("unlocked level: %d", unlocked + 1));
 }
 
 nlohmann::json Vec(const eng::Vector3& v) { return {v.x, v.y, v.z}; }
@@ -182,6 +193,10 @@ int RunPlayHeadless(const PlayRunOptions& p) {
         if (bot.state() == Bot::State::Failed) {
             err("ktq play: the bot got stuck: " + bot.failure());
             code = 1;
+        } else if (bot.state() == Bot::State::GaveUp) {
+            err(Format("ktq play: the bot %s; %d %s cleared", bot.failure().c_str(), bot.levelsCleared(),
+                       bot.levelsCleared() == 1 ? "level" : "levels"));
+            code = 3;
         }
         Summary(bot, session->store(), out);
     } else if (p.driver == PlayRunOptions::Driver::Script) {

@@ -44,7 +44,8 @@ struct PlayRunOptions {
 };
 
 // Plays; answers the exit code of `ktq play` (0 done, 1 the game could not start,
-// the bot got stuck, a step failed or the replay does not fit the data).
+// the bot got stuck, a step failed or the replay does not fit the data, 3 the bot
+// gave up on a level it failed on every attempt).
 int RunPlayHeadless(const PlayRunOptions& options);
 
 }  // namespace ktq

@@ -5,11 +5,13 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "app/GameSession.h"
+#include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
 #include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"
@@ -47,9 +49,10 @@ GameSessionOptions Options(const SimConfig& config, uint64_t seed) {
     o.seed = seed;
     o.ads.autoCloseAfter = 2.0;
     o.wallClockStart = kFixedWallClock;
-    int level = config.level;
-    o.prepareStore = [level](kit::SaveStore& store) {
+    int level = config.level, coins = config.coins;
+    o.prepareStore = [level, coins](kit::SaveStore& store) {
         if (level > 0) store.SaveInt(KTQ_SaveKeys::LastUnlockLevel.name, level);
+        if (coins >= 0) store.SaveInt(KTQ_SaveKeys::Coins.name, coins);
     };
     return o;
 }
@@ -64,6 +67,18 @@ struct QuietLog {
 };
 
 }  // namespace
+
+int CampaignCoins(int level) { return KTQ_Constants::InitialCoins + 150 * std::max(0, level); }
+
+std::string MostUsedWeapon(const std::vector<SimPlay>& plays) {
+    std::map<std::string, int> uses;
+    for (const SimPlay& p : plays)
+        if (!p.weapon.empty()) ++uses[p.weapon];
+    std::string best;
+    for (const auto& [name, n] : uses)
+        if (best.empty() || n > uses[best]) best = name;
+    return best;
+}
 
 uint64_t PlaySeed(uint64_t seed, int index) {
     // splitmix64 of the pair: neighbouring plays get unrelated seeds.
@@ -136,6 +151,7 @@ SimPlay SimulatePlay(const SimConfig& config, uint64_t seed) {
         out.headShots = r->headShots;
         out.kills = r->kills;
         out.reviveOffers = r->reviveOffers;
+        out.weapon = r->weapon;
     }
     out.stuck = !out.cleared && !out.died;
     if (out.stuck && out.problem.empty()) out.problem = "the level was never reached";

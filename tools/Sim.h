@@ -26,6 +26,7 @@ struct SimPlay {
     int headShots = 0, kills = 0, reviveOffers = 0;
     double gameSeconds = 0;  // unscaled game time the whole play took, menu included
     std::string problem;
+    std::string weapon;  // the shop's name of the weapon the bot took
 };
 
 struct SimConfig {
@@ -41,7 +42,18 @@ struct SimConfig {
     uint64_t seed = 1;
     int threads = 0;  // 0: every core
     double maxSeconds = 1200;  // unscaled game seconds a play may take
+    // Coins in the store when the play starts (-1: none saved, the menu seeds its
+    // 300); the bot's shop visit spends them on the best weapon it can afford.
+    int coins = -1;
 };
+
+// The coins a player has on reaching `level` (0-based) from a fresh start: the
+// initial 300 and the 150 every level before pays when cleared (head shots,
+// which pay 10 more each, and purchases left out).
+int CampaignCoins(int level);
+
+// The weapon most of the plays took ("" when none was recorded).
+std::string MostUsedWeapon(const std::vector<SimPlay>& plays);
 
 // The seed of play `index` of a run with `seed`.
 uint64_t PlaySeed(uint64_t seed, int index);

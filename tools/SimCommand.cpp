@@ -21,13 +21,18 @@ namespace ktq {
 namespace {
 
 const char* const kUsage =
-    "usage: ktq sim --level N --plays K [--skill X] [--seed S] [--threads T] [--json] [--assets DIR]\n"
+    "usage: ktq sim (--level N | --campaign) --plays K [--skill X] [--seed S] [--threads T] [--json]\n"
+    "               [--assets DIR]\n"
     "  Plays level N (1-based) K times with the player bot, each play from a fresh start\n"
     "  (scene 0, a store in memory with the level unlocked), on every core.\n"
     "  --skill X     the bot's aim and reactions, 0..1 (default 0.8)\n"
     "  --seed S      seed of the run; play i gets a seed derived from it (default 1)\n"
     "  --threads T   plays at a time (default: the number of cores)\n"
     "  --json        one JSON object on stdout instead of the text report\n"
+    "  --campaign    every level (or only --level N) with the coins a player has on\n"
+    "                reaching it (300 + 150 per level before), which the bot spends on\n"
+    "                the best weapon it can afford: one line per level with that weapon\n"
+    "                and the clear rate (one JSON object per line with --json)\n"
     "  --assets DIR  the assets folder (default: $KTQ_ASSETS, else the source tree's)\n"
     "  Exit 0 when every play ran to its end, 1 when the data cannot be loaded or a play\n"
     "  got stuck, 2 on a usage error.\n";
@@ -52,7 +57,7 @@ int RunSim(const Args& args) {
     SimConfig c;
     long long level = 0, plays = 0, threads = 0;
     double skill = c.skill;
-    bool json = false, levelGiven = false, playsGiven = false;
+    bool json = false, levelGiven = false, playsGiven = false, campaign = false;
     std::string assets;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -67,6 +72,8 @@ int RunSim(const Args& args) {
             return 0;
         } else if (a == "--json") {
             json = true;
+        } else if (a == "--campaign") {
+            campaign = true;
         } else if (a == "--level") {
             if (!value() || !ParseInt(v, 1, 1000000, level))
                 return Usage("--level expects a level number from 1 on, got '" + v + "'");
@@ -89,7 +96,7 @@ int RunSim(const Args& args) {
             return Usage("unknown argument '" + a + "'");
         }
     }
-    if (!levelGiven) return Usage("--level N is required");
+    if (!levelGiven && !campaign) return Usage("--level N is required");
     if (!playsGiven) return Usage("--plays K is required");
 
     c.assetsDir = assets.empty() ? DefaultAssetsDir() : assets;
@@ -102,6 +109,47 @@ int RunSim(const Args& args) {
     if (count == 0) {
         std::fprintf(stderr, "ktq sim: the game could not start: %s\n", error.c_str());
         return 1;
+    }
+    if (campaign) {
+        // One level after the other, each with the coins of a player who got there.
+        int stuck = 0;
+        c.plays = int(plays);
+        c.skill = float(skill);
+        c.threads = int(threads);
+        int first = levelGiven ? int(level) : 1, last = levelGiven ? int(level) : count;
+        if (first > count) {
+            std::fprintf(stderr, "ktq sim: --level %d is past the last level (%d)\n", first, count);
+            return 2;
+        }
+        if (!json)
+            std::printf("campaign, %d plays a level, skill %.2f, seed %llu\n", c.plays, skill,
+                        (unsigned long long)c.seed);
+        for (int n = first; n <= last; ++n) {
+            c.level = n - 1;
+            c.coins = CampaignCoins(c.level);
+            std::vector<SimPlay> results = RunPlays(c);
+            SimReport r = Summarise(results);
+            std::string weapon = MostUsedWeapon(results);
+            stuck += r.stuck;
+            if (json) {
+                nlohmann::ordered_json j;
+                j["level"] = n;
+                j["coins"] = c.coins;
+                j["weapon"] = weapon;
+                j["plays"] = r.plays;
+                j["cleared"] = r.cleared;
+                j["clearRate"] = r.clearRate;
+                j["stuck"] = r.stuck;
+                std::printf("%s\n", j.dump().c_str());
+            } else {
+                std::printf("level %2d: %5d coins, %-22s clear rate %5.1f %% (%d of %d)\n", n, c.coins,
+                            weapon.empty() ? "(no weapon taken)" : weapon.c_str(), 100 * r.clearRate, r.cleared,
+                            r.plays);
+            }
+            std::fflush(stdout);
+            for (const std::string& p : r.problems) std::fprintf(stderr, "ktq sim: level %d: %s\n", n, p.c_str());
+        }
+        return stuck ? 1 : 0;
     }
     if (level > count) {
         std::fprintf(stderr, "ktq sim: --level %lld is past the last level; the menu of '%s' offers levels 1 to %d\n",

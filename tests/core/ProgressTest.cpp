@@ -127,6 +127,9 @@ TEST_F(Progress, ADamagedNegativeBalanceReadsAsNothingWithAnErrorLine) {
         ASSERT_FALSE(eng::Log::Lines().empty());
         EXPECT_EQ(eng::Log::Lines().back().level, eng::LogLevel::Error);
         EXPECT_NE(eng::Log::Lines().back().text.find(std::to_string(stored)), std::string::npos);
+        size_t lines = eng::Log::Lines().size();
+        EXPECT_EQ(KTQ_LevelInfoSaverAndLoader::LoadCoins(300), 0);
+        EXPECT_EQ(eng::Log::Lines().size(), lines) << "one line per damaged value, not per read";
         saver->SaveBonusAmmount(160);
         EXPECT_EQ(store->LoadInt("COINS", 0), 160) << "the bonus is paid on 0, not on " << stored;
     }

@@ -328,7 +328,7 @@ TEST(Replay, GoldenHashOfANativeTrace) {
         uint64_t hash;
     };
     const std::vector<Golden> golden = {
-        {{"--bot", "--seed", "5", "--levels", "2", "--trace", "-", "--quiet"}, 0x85127b1bfb300b69ull},
+        {{"--bot", "--seed", "5", "--levels", "2", "--trace", "-", "--quiet"}, 0x67ce7bf9401ab489ull},
         {{"--script", Source("tests/fixtures/tools/scripts/shipped-level1-walk.json"), "--seed", "8", "--trace", "-",
           "--quiet"},
          0x2fe8100f1ab82d69ull},

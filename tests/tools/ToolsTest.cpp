@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -310,7 +311,7 @@ nlohmann::json* ObjectWithId(nlohmann::json& o, const std::string& id) {
 }
 
 // A copy of the shipped data whose first level hits harder, so that a weak bot
-// meets the revive offer (a hit below 30 hit points that does not kill) and fails;
+// with the pistol meets the revive offer (a hit below 30 hit points that does not kill) and fails;
 // its offer's skip control starts disabled and opens 3 s into the countdown.
 fs::path HardCopy() {
     fs::path dir = TempDir() / "hard-assets";
@@ -323,6 +324,18 @@ fs::path HardCopy() {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << j.dump();
     };
     edit("data/levels/level01.json", [](nlohmann::json& j) { j["fields"]["DamageOnPlayerPerShoot"] = 15; });
+    // Only the pistol is owned and affordable: the bot's best weapon (the SMG) would
+    // clear the level unhurt.
+    edit("data/shop/smg.json", [](nlohmann::json& j) { j["fields"]["SelectablePrice"] = 5000; });
+    edit("scenes/menu.json", [](nlohmann::json& j) {
+        std::function<void(nlohmann::json&)> walk = [&](nlohmann::json& o) {
+            for (auto& c : o["components"])
+                if (c["type"] == "KTQ_Selectable_Info") c["NumberOfUnlockedGunsInTheBugining"] = 1;
+            if (o.contains("children"))
+                for (auto& ch : o["children"]) walk(ch);
+        };
+        for (auto& o : j["objects"]) walk(o);
+    });
     edit("scenes/warehouse.json", [](nlohmann::json& j) {
         nlohmann::json* skip = nullptr;
         nlohmann::json* panel = nullptr;
@@ -345,8 +358,8 @@ fs::path HardCopy() {
 TEST(ToolsBot, AnswersTheReviveOfferAndTriesAgainAfterAFailure) {
     fs::path hard = HardCopy();
     bool answered = false, skippedAfterWaiting = false, startedAgain = false;
-    for (int seed = 1; seed <= 12 && !(answered && skippedAfterWaiting && startedAgain); ++seed) {
-        Outcome o = RunCommand(ktq::RunPlay, {"--bot", "--skill", "0.3", "--seed", std::to_string(seed), "--assets",
+    for (int seed = 1; seed <= 24 && !(answered && skippedAfterWaiting && startedAgain); ++seed) {
+        Outcome o = RunCommand(ktq::RunPlay, {"--bot", "--skill", "0.2", "--seed", std::to_string(seed), "--assets",
                                               hard.string()});
         ASSERT_EQ(o.code, 0) << o.err << Tail(o.out);
         for (size_t offer = o.out.find("bot: revive offered\n"); offer != std::string::npos;
@@ -370,9 +383,97 @@ TEST(ToolsBot, AnswersTheReviveOfferAndTriesAgainAfterAFailure) {
                                             o.out.find("bot: level 1 started\n", start) != std::string::npos);
         }
     }
-    EXPECT_TRUE(answered) << "no revive offer in twelve plays";
-    EXPECT_TRUE(skippedAfterWaiting) << "no skip tapped once it opened in twelve plays";
-    EXPECT_TRUE(startedAgain) << "no failed play started again in twelve plays";
+    EXPECT_TRUE(answered) << "no revive offer in 24 plays";
+    EXPECT_TRUE(skippedAfterWaiting) << "no skip tapped once it opened in 24 plays";
+    EXPECT_TRUE(startedAgain) << "no failed play started again in 24 plays";
+}
+
+// A store made before a run, on a thread of its own (its static game state stays
+// untouched), with the given ints saved.
+fs::path StoreWith(const std::string& name, const std::vector<std::pair<std::string, int>>& ints) {
+    fs::path file = TempDir() / name;
+    fs::remove(file);
+    std::thread([&] {
+        auto store = kit::SaveStore::OpenFile(file.string());
+        for (const auto& [key, value] : ints) store->SaveInt(key, value);
+    }).join();
+    return file;
+}
+
+// Where a run cannot go on, the bot stops at once with one line and a code README
+// names: every level unlocked (the last is played once), a damaged unlock (level 1),
+// a level nobody can clear (given up on, exit 3).
+TEST(ToolsBot, StopsWhereTheCampaignEndsOrCannotGoOn) {
+    const std::string assets = Source("assets");
+    fs::path all = StoreWith("all-unlocked.db", {{"LAST_UNLOCK_LEVEL", 24}});
+    Outcome o = RunCommand(ktq::RunPlay, {"--bot", "--quiet", "--levels", "3", "--store", all.string(), "--assets", assets});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.out.find("  level 24: cleared in "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("levels cleared: 1\n"), std::string::npos) << "level 24 is played once: " << o.out;
+    EXPECT_NE(o.out.find("unlocked level: 24\n"), std::string::npos) << o.out;
+
+    fs::path damaged = StoreWith("negative-unlock.db", {{"LAST_UNLOCK_LEVEL", -5}});
+    o = RunCommand(ktq::RunPlay, {"--bot", "--quiet", "--store", damaged.string(), "--assets", assets});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.out.find("  level 1: cleared in "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("unlocked level: 2\n"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("unlocked level: -"), std::string::npos) << o.out;
+
+    // Enemies that cannot be killed and kill with one shot: failed on every attempt,
+    // then a stop.
+    fs::path deadly = TempDir() / "deadly-assets";
+    fs::remove_all(deadly);
+    fs::copy(Source("assets"), deadly, fs::copy_options::recursive);
+    {
+        fs::path level = deadly / "data/levels/level01.json";
+        nlohmann::json j = nlohmann::json::parse(ReadAll(level));
+        j["fields"]["DamageOnPlayerPerShoot"] = 1000;
+        j["fields"]["EnemyHealth"] = 1000000;
+        std::ofstream(level, std::ios::binary | std::ios::trunc) << j.dump();
+    }
+    o = RunCommand(ktq::RunPlay, {"--bot", "--quiet", "--levels", "24", "--assets", deadly.string()});
+    EXPECT_EQ(o.code, 3) << o.err;
+    EXPECT_NE(o.err.find("ktq play: the bot gave up on level 1 after 8 failed plays ("), std::string::npos) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_NE(o.out.find("  level 1: not cleared, 8 deaths"), std::string::npos) << o.out;
+}
+
+// Coins buy the best weapon the bot can afford, which it then takes into the level;
+// with less it keeps the best one it owns.
+TEST(ToolsBot, SpendsItsCoinsOnTheBestWeaponItCanAfford) {
+    const std::string assets = Source("assets");
+    struct Case {
+        int coins;
+        const char* note;
+        const char* weapon;
+    } cases[] = {
+        {300, "bot: shop: taking Scorpion SMG (owned)", "Scorpion SMG"},
+        {1300, "bot: shop: taking Falcon Assault Rifle for 1200 of 1300 coins", "Falcon Assault Rifle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coins);
+        fs::path store = StoreWith("coins.db", {{"COINS", c.coins}});
+        Outcome o = RunCommand(ktq::RunPlay, {"--bot", "--store", store.string(), "--assets", assets});
+        ASSERT_EQ(o.code, 0) << o.err;
+        EXPECT_NE(o.out.find(c.note), std::string::npos) << Tail(o.out);
+        EXPECT_NE(o.out.find(std::string(" coins after, ") + c.weapon + "\n"), std::string::npos) << Tail(o.out);
+    }
+}
+
+// The whole campaign from a fresh store, ten seeds at the default skill: at least
+// eight clear every level.
+TEST(ToolsBot, ClearsTheWholeCampaignForMostSeeds) {
+    int clears = 0;
+    std::string outcomes;
+    for (int seed = 1; seed <= 10; ++seed) {
+        Outcome o = RunCommand(ktq::RunPlay, {"--bot", "--quiet", "--levels", "24", "--seed", std::to_string(seed),
+                                              "--assets", Source("assets")});
+        bool all = o.code == 0 && o.out.find("levels cleared: 24\n") != std::string::npos;
+        clears += all;
+        outcomes += "seed " + std::to_string(seed) + ": " + (all ? "cleared" : o.err);
+        if (all) outcomes += "\n";
+    }
+    EXPECT_GE(clears, 8) << outcomes;
 }
 
 TEST(ToolsBot, ABotRunOfTheShippedGameWritesTheSameTraceTwice) {
@@ -420,6 +521,30 @@ TEST(ToolsSim, PlaysOfTheFirstLevelDependOnlyOnTheSeedNotOnTheThreads) {
     Outcome past = RunCommand(ktq::RunSim, {"--level", "100000", "--plays", "1", "--assets", Source("assets")});
     EXPECT_EQ(past.code, 2);
     EXPECT_NE(past.err.find("past the last level"), std::string::npos) << past.err;
+}
+
+// Per level, the plays start with the coins a player has by then, and the bot
+// takes the best weapon those buy: the free SMG at level 1, the rifle (1200) at 7.
+TEST(ToolsSim, CampaignReportsEachLevelWithTheWeaponAffordableByThen) {
+    struct Case {
+        const char* level;
+        const char* line;
+    } cases[] = {
+        {"1", "level  1:   300 coins, Scorpion SMG           clear rate "},
+        {"7", "level  7:  1200 coins, Falcon Assault Rifle   clear rate "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Outcome o = RunCommand(ktq::RunSim, {"--campaign", "--level", c.level, "--plays", "2", "--assets", Source("assets")});
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_NE(o.out.find(c.line), std::string::npos) << o.out;
+    }
+    Outcome j = RunCommand(ktq::RunSim, {"--campaign", "--level", "7", "--plays", "2", "--json", "--assets", Source("assets")});
+    ASSERT_EQ(j.code, 0) << j.err;
+    nlohmann::json line = nlohmann::json::parse(j.out);
+    EXPECT_EQ(line["coins"], 1200);
+    EXPECT_EQ(line["weapon"], "Falcon Assault Rifle");
+    EXPECT_EQ(line["plays"], 2);
 }
 
 TEST(ToolsSim, SummaryFigures) {

@@ -103,21 +103,23 @@ TEST(TraceEvents, AScriptSeesVolumeHitPointsTimeScaleWidgetsAndSpawns) {
 }
 
 TEST(TraceEvents, ABotPlaySeesKillsHeadShotsSlowMotionAndPickups) {
-    Outcome o = Play({"--bot", "--seed", "1", "--levels", "2", "--trace", "-", "--quiet"});
+    // Seed 3: with the weapon the bot now takes (the SMG), a play that has head
+    // shots with and without slow motion, and pickups gone both ways.
+    Outcome o = Play({"--bot", "--seed", "3", "--levels", "2", "--trace", "-", "--quiet"});
     ASSERT_EQ(o.code, 0) << o.err;
     auto spawned = o.Of("enemySpawned"), killed = o.Of("enemyKilled");
     EXPECT_EQ(killed.size(), spawned.size()) << "two cleared levels: every enemy that came fell";
     int headShots = 0, slowMotion = 0;
     for (const auto& k : killed) {
         EXPECT_EQ(k["by"], "player");
-        EXPECT_EQ(k["weapon"], "Pistol");
+        EXPECT_EQ(k["weapon"], "Scorpion SMG") << "the bot takes the best weapon it owns";
         headShots += k["headShot"].get<bool>();
         if (k["slowMotion"].get<bool>()) {
             ++slowMotion;
             EXPECT_TRUE(k["headShot"].get<bool>()) << "slow motion comes only with a head shot";
         }
     }
-    EXPECT_GT(headShots, slowMotion) << "seed 1 has head shots without the slow-motion roll";
+    EXPECT_GT(headShots, slowMotion) << "seed 3 has head shots without the slow-motion roll";
     EXPECT_NE(o.out.find("head shots: " + std::to_string(slowMotion) + "\n"), std::string::npos)
         << "the HUD counts the slow-motion ones";
     // Each slow motion shows as a time scale below 1 at its kill, back to 1 later.

@@ -205,7 +205,8 @@ def hud(tutorial):
             label("EnemyCount", "Enemy Killed 0/0", CENTER, (0, 0), (500, 70), fontSize=36, id="enemyCount")]),
         label("HeadShots", "0/0", TOP_LEFT, (230, -60), (240, 60), fontSize=34, id="headShots"),
         image("HeadShotIcon", TOP_LEFT, (60, -60), (56, 56), sprite="sprites/ui/star_on.png"),
-        label("Timer", "00:00", TOP_RIGHT, (-330, -80), (240, 70), fontSize=48, id="timer"),
+        # Left of the pause button and the page's settings button beside it.
+        label("Timer", "00:00", TOP_RIGHT, (-480, -80), (240, 70), fontSize=48, id="timer"),
         image("CrossHair", CENTER, (0, 0), (64, 64), sprite="sprites/ui/crosshair.png", color="#00ff00",
               id="crossHair"),
         ui("Missions", TOP_LEFT, (360, -210), (700, 220), children=mission_rows("hud", TOP_LEFT, (40, -30), 1.0)),
@@ -218,7 +219,7 @@ def hud(tutorial):
             label("On", "AUTO: ON", CENTER, (-40, 0), (190, 136), fontSize=32, color="#7CFC7C", id="autoOn"),
             label("Off", "AUTO: OFF", CENTER, (-40, 0), (190, 136), fontSize=32, color="#ff8080", id="autoOff",
                   active=False)]),
-        # The top right corner: the page's settings button takes it only when no level is played.
+        # The top right corner (the page's settings button moves beside it in a level).
         button("PauseButton", "II", [call(g, "KTQ_GUI_Manager", "GamePaused"), show("#pause")], TOP_RIGHT,
                (-98, -93), (136, 136), color="#10161fd9", fontSize=48),
     ])

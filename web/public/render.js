@@ -651,7 +651,7 @@ export class WorldView {
         if (o.isSkinnedMesh) characters++;
       });
     }
-    return { calls: this.lastCalls || 0, mainCalls: this.lastMainCalls || 0, materials: materials.size, characters };
+    return { calls: this.lastCalls || 0, materials: materials.size, characters };
   }
 
   render(wallMs) {

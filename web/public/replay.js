@@ -51,13 +51,15 @@ export function installReplay(mod, hook) {
   const saveReplay = () => download(`${stamp()}.ktqreplay`, replayBytes(mod), 'application/octet-stream');
   const saveTrace = () => download(`${stamp()}.trace.jsonl`, traceText(mod), 'application/x-ndjson');
   // In the gear panel, and on the pause overlay.
-  const panel = document.getElementById('settings');
+  // The row goes before the panel's close button, wherever the panel nests it.
+  const close = document.querySelector('#settings .close');
+  const panel = close ? close.parentNode : document.getElementById('settings');
   if (panel) {
     const row = document.createElement('div');
     row.className = 'replay';
     button(row, 'Save replay', saveReplay);
     button(row, 'Save trace', saveTrace);
-    panel.insertBefore(row, panel.querySelector('.close'));
+    panel.insertBefore(row, close);
   }
   const pause = document.getElementById('pause');
   if (pause) {

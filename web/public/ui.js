@@ -131,7 +131,8 @@ export function addSetting(spec) {
     const v = input.type === 'checkbox' ? input.checked : input.type === 'range' ? Number(input.value) : input.value;
     if (spec.onChange) spec.onChange(v);
   });
-  panel.insertBefore(row, panel.querySelector('.keys'));
+  const keys = panel.querySelector('.keys');
+  (keys ? keys.parentNode : panel).insertBefore(row, keys);
   return input;
 }
 
@@ -336,8 +337,7 @@ export class ScreenLayer {
     this.hud.update(frame, this.blocked ? 0 : this.hudAlpha);
     this.tutorial.update(frame);
     this.updateCampaign(frame);
-    // While the HUD is up the corner is the pause button's: the settings button comes
-    // back on the pause screen and once the HUD has gone (end screens).
+    // While the HUD is up the corner is the pause button's: the settings button moves beside it.
     const inLevel = Boolean(frame.scene && frame.scene.buildIndex > 0);
     document.body.classList.toggle('hud-up', inLevel && this.hudAlpha > 0.01);
     document.body.classList.toggle('on-pause', inLevel && ((frame.ui && frame.ui.screens) || []).some((x) => x.visible && x.element === 'Pause'));
