@@ -53,6 +53,9 @@ export function nextInDirection(from, candidates, dx, dy) {
 export class PadFocus {
   constructor() {
     this.el = null;
+    // The controls in front when the focus was last looked at: one that comes
+    // later (a screen arrived or finished fading in) is told apart by it.
+    this.known = new Set();
     const style = document.createElement('style');
     style.textContent = STYLE;
     document.head.appendChild(style);
@@ -61,15 +64,29 @@ export class PadFocus {
   set(el) {
     if (this.el) this.el.classList.remove('pad-focus');
     this.el = el;
+    this.known = new Set(el ? reachable() : []);
     if (el) {
       el.classList.add('pad-focus');
       if (typeof el.focus === 'function') el.focus({ preventScroll: true });
     }
   }
 
-  // Drops the focus from a control that went away or is no longer in front.
+  // Drops the focus from a control that went away or is no longer in front. When
+  // a screen's main action comes in front after the focus was placed (a press
+  // while the screen still faded in found only the top bar's controls), the
+  // focus goes to it, as it would on a screen that was already there.
   prune() {
-    if (this.el && (!this.el.isConnected || !reachable().includes(this.el))) this.set(null);
+    if (!this.el) return;
+    const list = this.el.isConnected ? reachable() : [];
+    if (!list.includes(this.el)) {
+      this.set(null);
+      return;
+    }
+    if (list.some((el) => !this.known.has(el))) {
+      const main = this.first(list);
+      if (main !== this.el && !this.known.has(main)) this.set(main);
+      this.known = new Set(list);
+    }
   }
 
   // The first control to focus: the biggest in front (the screen's main action).
