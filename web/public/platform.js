@@ -54,6 +54,10 @@ const STYLE = `
   color: #fff; font-size: 15px; cursor: pointer; white-space: nowrap; flex: none; }
 #touch.shown .stick { display: block; opacity: .5; }
 #touch.shown .stick.active { opacity: 1; }
+/* The touch controls sit under the screens (a level's HUD and menus over the
+   view); while they are arranged, over the menu, they come in front so a drag
+   takes the control, not a menu button at the same place (the bar stays above). */
+#ui-under:has(> #touch.editing) { z-index: 34; }
 #touch.editing .stick, #touch.editing .fire, #touch.editing .jump { outline: 2px dashed #fff9; outline-offset: 4px; cursor: move; }
 #touch.editing .selected { outline: 3px solid #ffd34d; }
 `;
