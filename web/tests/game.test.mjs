@@ -9,9 +9,8 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
-import { artifactsDir, chromiumArgs, distDir, findChromium, startServer } from './helpers.mjs';
+import { closeBrowserRig, openBrowserRig } from './helpers.mjs';
 
 const KILLS = /^Enemy Killed 0\/(\d+)$/;
 
@@ -23,18 +22,12 @@ let page;
 let coinLabel = null; // path of the menu's coin label
 
 before(async () => {
-  const dist = distDir();
-  artifacts = artifactsDir(dist);
-  server = await startServer(dist);
-  browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumArgs() });
+  ({ server, browser, artifacts } = await openBrowserRig());
   desktop = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   page = await openPage(desktop);
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+after(() => closeBrowserRig({ server, browser }));
 
 async function openPage(context) {
   const p = await context.newPage();

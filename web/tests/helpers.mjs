@@ -1,5 +1,6 @@
 // Shared pieces of the web tests: where the built page is, and a page server
-// (web/serve.mjs) started on a free port for one test file. Node stdlib only.
+// (web/serve.mjs) started on a free port for one test file, and the browser rig
+// the page tests share.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -102,4 +103,21 @@ export function artifactsDir(dist) {
   const dir = path.join(path.dirname(dist), 'artifacts');
   fs.mkdirSync(dir, { recursive: true });
   return dir;
+}
+
+// The rig most browser test files share: the built page served, one headless
+// Chromium, and the artifacts folder for screenshots. playwright-core is loaded
+// here, on first use, so the Node-only tests that use these helpers need no browser.
+export async function openBrowserRig() {
+  const { chromium } = await import('playwright-core');
+  const dist = distDir();
+  const artifacts = artifactsDir(dist);
+  const server = await startServer(dist);
+  const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumArgs() });
+  return { server, browser, artifacts };
+}
+
+export async function closeBrowserRig({ server, browser } = {}) {
+  await browser?.close();
+  await server?.stop();
 }

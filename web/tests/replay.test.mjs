@@ -10,8 +10,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { chromium } from 'playwright-core';
-import { artifactsDir, chromiumArgs, distDir, findChromium, REPO_DIR, startServer } from './helpers.mjs';
+import { REPO_DIR, closeBrowserRig, openBrowserRig } from './helpers.mjs';
 
 const tool = path.resolve(process.env.KTQ_TOOL || path.join(REPO_DIR, 'build', 'native', 'ktq'));
 
@@ -20,16 +19,10 @@ let browser;
 let artifacts;
 
 before(async () => {
-  const dist = distDir();
-  artifacts = artifactsDir(dist);
-  server = await startServer(dist);
-  browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumArgs() });
+  ({ server, browser, artifacts } = await openBrowserRig());
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+after(() => closeBrowserRig({ server, browser }));
 
 const visible = (p) => p.evaluate(() => window.ktq.visibleScreens());
 const until = (p, fn, arg, timeout = 20000) => p.waitForFunction(fn, arg, { timeout });

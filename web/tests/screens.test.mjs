@@ -11,8 +11,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { chromium } from 'playwright-core';
-import { artifactsDir, chromiumArgs, distDir, findChromium, startServer } from './helpers.mjs';
+import { closeBrowserRig, openBrowserRig } from './helpers.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const MIN_PHONE_TARGET = 44;
@@ -31,16 +30,10 @@ let browser;
 let artifacts;
 
 before(async () => {
-  const dist = distDir();
-  artifacts = artifactsDir(dist);
-  server = await startServer(dist);
-  browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumArgs() });
+  ({ server, browser, artifacts } = await openBrowserRig());
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+after(() => closeBrowserRig({ server, browser }));
 
 async function open(vp) {
   const context = await browser.newContext({

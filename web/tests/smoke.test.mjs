@@ -5,25 +5,18 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
-import { artifactsDir, chromiumArgs, distDir, findChromium, startServer } from './helpers.mjs';
+import { closeBrowserRig, openBrowserRig } from './helpers.mjs';
 
 let server;
 let browser;
 let artifacts;
 
 before(async () => {
-  const dist = distDir();
-  artifacts = artifactsDir(dist);
-  server = await startServer(dist);
-  browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumArgs() });
+  ({ server, browser, artifacts } = await openBrowserRig());
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+after(() => closeBrowserRig({ server, browser }));
 
 async function openPage() {
   const page = await browser.newPage({ viewport: { width: 640, height: 480 } });

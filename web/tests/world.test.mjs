@@ -8,25 +8,18 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
-import { artifactsDir, chromiumArgs, distDir, findChromium, startServer } from './helpers.mjs';
+import { closeBrowserRig, openBrowserRig } from './helpers.mjs';
 
 let server;
 let browser;
 let artifacts;
 
 before(async () => {
-  const dist = distDir();
-  artifacts = artifactsDir(dist);
-  server = await startServer(dist);
-  browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumArgs() });
+  ({ server, browser, artifacts } = await openBrowserRig());
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+after(() => closeBrowserRig({ server, browser }));
 
 // A page whose first level plays in `place` (its scene swapped into the first
 // level's slot of the build list), with a first wave of harmless enemies.
