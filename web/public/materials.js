@@ -117,14 +117,27 @@ const LOOK = {
   concrete: [3, 0.92, 0.02], brick: [2.4, 0.9, 0], corrugated: [2, 0.55, 0.55], planks: [1.2, 0.8, 0],
   sand: [4, 0.98, 0], rock: [5, 0.95, 0], foliage: [2, 0.85, 0], canvas: [1.5, 0.95, 0], plain: [3, 0.75, 0.05],
   metal: [2, 0.45, 0.6],
+  // A boulder: the rock's grain, a little rougher for its flat faces.
+  boulder: [3, 0.97, 0],
+  // The showcase's pedestal: a satin painted metal over a concrete-like grain,
+  // lifted in colour so it reads in the dim menu light.
+  plinth: [1.2, 0.6, 0.1],
+  // Brass trim on the pedestal.
+  trim: [1, 0.35, 0.75],
 };
+
+// Which detail texture a surface shows when it has none of its own.
+const TEXTURE_OF = { metal: 'plain', trim: 'plain', boulder: 'rock', plinth: 'concrete' };
+// Colour lift of a surface (its mesh colour times this), for dark data colours.
+const LIFT = { plinth: 2.6, trim: 1.3 };
 
 // A lit surface material of `kind`, textured by world position; `transparent`
 // copies are separate materials (blending differs).
 export function surfaceMaterial(kind, { transparent = false, opacity = 1 } = {}) {
   const [metres, roughness, metalness] = LOOK[kind] || LOOK.plain;
   const m = new THREE.MeshStandardMaterial({ roughness, metalness, transparent, opacity, depthWrite: !transparent });
-  const detail = surfaceTexture(kind === 'metal' ? 'plain' : kind);
+  if (LIFT[kind]) m.color.setScalar(LIFT[kind]);
+  const detail = surfaceTexture(TEXTURE_OF[kind] || kind);
   m.userData.surface = kind;
   m.onBeforeCompile = (shader) => {
     shader.uniforms.ktqDetail = { value: detail };

@@ -27,7 +27,7 @@ const PLACES = {
     skyTop: 0x0d1420, skyBottom: 0x34404f, fog: 0x1a222d, fogNear: 8, fogFar: 40,
     hemiSky: 0x9fb4d8, hemiGround: 0x302820, hemi: 0.7, key: 0xffe2b8, keyBoost: 1.8, exposure: 1.1,
     floor: 'concrete', wall: 'concrete', roof: 'plain', block: 'planks', crate: 'planks', round: 'metal',
-    ball: 'plain', ambientSound: 'menu',
+    ball: 'plain', ambientSound: 'menu', plinth: 'plinth',
   },
 };
 
@@ -48,7 +48,12 @@ export function surfaceFor(place, shape, sx, sy, sz, y, r, g, b, emission) {
   const flat = Math.max(sx, sz);
   if ((shape === 0 || shape === 4) && flat > 14 && sy < 1.5) return y > 2.5 ? place.roof : place.floor;
   if (shape === 0 && flat > 10 && sy >= 2.5) return place.wall;
-  if (shape === 1) return place.ball;
+  // Large brown spheres of a rocky place are boulders (drawn as low-poly rocks);
+  // a grey dome (a silo's roof) stays round.
+  const rocky = r > b + 0.1 && r >= g;
+  if (shape === 1) return place.ball === 'rock' && rocky && Math.max(sx, sy, sz) > 1.5 ? 'boulder' : place.ball;
+  // A wide, low drum in a place with a showcase is its pedestal (a dressed plinth).
+  if (shape === 3 && place.plinth && flat > 1.8 && sy < 1.5 && sy < flat) return place.plinth;
   if (shape === 3) return place.round;
   if (shape === 0) {
     // Brown boxes are wooden crates and carts; other boxes blocks of the place.

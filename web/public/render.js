@@ -37,7 +37,45 @@ function unitGeometries() {
     new THREE.CapsuleGeometry(0.25, 0.5, 6, 14).scale(2, 1, 2),
     new THREE.CylinderGeometry(0.5, 0.5, 1, 18),
     plane,
+    // 5: the rock the large spheres of rocky places are drawn as.
+    rockGeometry(29),
   ];
+}
+
+// Shape index of the rock. One rock for all (one draw call); each rock's own
+// turn and size in the data make them differ.
+const ROCK_SHAPE = 5;
+
+// A low-poly rock in the unit sphere's box: an icosahedron whose corners are
+// pulled inwards by a seeded noise of their direction, drawn with flat faces.
+// Every corner stays within radius 0.5, so a rock never covers more than the
+// sphere the physics tests shots against.
+function rockGeometry(seed) {
+  const g = new THREE.IcosahedronGeometry(0.5, 1); // not indexed: faces keep their own corners
+  let h = seed * 2654435761;
+  const rand = () => {
+    h = Math.imul(h ^ (h >>> 15), 2246822519) + 0x9e3779b9 | 0;
+    return ((h >>> 0) % 100000) / 100000;
+  };
+  // A few random directions; a corner near one of them is pushed in (a facet or a dent).
+  const dirs = [];
+  for (let k = 0; k < 7; k++) {
+    const v = new THREE.Vector3(rand() * 2 - 1, rand() * 2 - 1, rand() * 2 - 1).normalize();
+    dirs.push([v, 0.06 + rand() * 0.1, 2 + rand() * 4]);
+  }
+  const p = g.attributes.position, v = new THREE.Vector3();
+  for (let i = 0; i < p.count; i++) {
+    v.fromBufferAttribute(p, i).normalize();
+    let r = 0.5;
+    for (const [d, depth, sharp] of dirs) r -= depth * Math.pow(Math.max(0, v.dot(d)), sharp);
+    // A flatter underside, as a rock settled on the ground.
+    if (v.y < -0.4) r *= 0.9 + 0.1 * (1 + v.y) / 0.6;
+    v.multiplyScalar(Math.max(0.3, Math.min(0.5, r)));
+    p.setXYZ(i, v.x, v.y, v.z);
+  }
+  g.deleteAttribute('uv');
+  g.computeVertexNormals(); // per face, as the corners are not shared
+  return g;
 }
 
 // Pixel ratio for a w x h CSS-pixel view: the device's, at most `maxRatio` and at
@@ -367,13 +405,40 @@ export class WorldView {
         this.surfaces.set(id, surface);
       }
       const alpha = a >= 0.999 ? 1 : Math.round(a * 20) / 20;
-      const b = batches.batch(shape, surface, alpha, floats[at + L.castShadows] > 0.5);
+      const shadows = floats[at + L.castShadows] > 0.5;
+      // Large spheres of a rocky place are drawn as rocks.
+      const drawn = surface === 'boulder' ? ROCK_SHAPE : shape;
+      const b = batches.batch(drawn, surface, alpha, shadows);
       engineToThreeMatrix(floats, at + L.matrix, this.matrix);
       colour.setRGB(floats[at + L.color], floats[at + L.color + 1], floats[at + L.color + 2], THREE.SRGBColorSpace);
       if (surface === 'glow') colour.multiplyScalar(1 + emission * 0.8);
       batches.add(b, this.matrix, colour.r, colour.g, colour.b);
+      if (surface === 'plinth') this.addPlinthTrim(batches, shadows);
     }
     batches.end();
+  }
+
+  // The trim of a plinth (the showcase's pedestal), from the plinth's matrix in
+  // this.matrix: a thin brass band proud of its top edge and a wider dark foot,
+  // so the pedestal reads as a dressed stand and not as a plain dark drum.
+  addPlinthTrim(batches, shadows) {
+    const m = this.plinthMatrix || (this.plinthMatrix = new THREE.Matrix4());
+    const local = this.plinthLocal || (this.plinthLocal = new THREE.Matrix4());
+    const out = this.plinthOut || (this.plinthOut = new Array(16));
+    m.fromArray(this.matrix);
+    const height = Math.max(0.1, Math.hypot(this.matrix[4], this.matrix[5], this.matrix[6]));
+    const rings = [
+      ['trim', 1.05, 0.07, 0.5 - 0.04 / height, 0xc9a040], // band at the top edge, under the top face
+      ['trim', 1.03, 0.04, 0.5 - 0.16 / height, 0xc9a040], // a second, finer band below it
+      ['plinth', 1.1, 0.14, -0.5 + 0.07 / height, 0x4d5560], // foot
+    ];
+    const c = new THREE.Color();
+    for (const [surface, widen, h, y, hex] of rings) {
+      local.makeScale(widen, h / height, widen).setPosition(0, y, 0);
+      local.premultiply(m).toArray(out);
+      c.setHex(hex);
+      batches.add(batches.batch(3, surface, 1, shadows), out, c.r, c.g, c.b);
+    }
   }
 
   updateLights(lights) {

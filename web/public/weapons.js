@@ -8,13 +8,18 @@
 // BufferGeometryUtils (three's addons).
 import * as THREE from 'three';
 import { mergeGeometries } from 'three/addons/utils/BufferGeometryUtils.js';
+import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
 import { viewFieldOfView } from './frame.js';
 
-const METAL = [0.17, 0.18, 0.21];
-const DARK = [0.08, 0.085, 0.1];
-const WOOD = [0.42, 0.27, 0.15];
-const shade = (c, k) => [c[0] * k, c[1] * k, c[2] * k];
-
+// Colours are given as sRGB hex (as in the art direction) and kept as linear
+// values, which is what vertex colours are lit in.
+const lin = (hex) => {
+  const c = new THREE.Color(hex);
+  return [c.r, c.g, c.b];
+};
+const METAL = lin(0x2b2f36); // gun metal
+const DARK = lin(0x1a1c21); // grips, barrels, polymer
+const EDGE = lin(0x454b55); // a lighter metal for slides and rails
 // Which model a weapon name shows.
 export function weaponKind(name) {
   const n = String(name || '').toLowerCase();
@@ -26,10 +31,18 @@ export function weaponKind(name) {
   return n.includes('hand') ? null : 'rifle';
 }
 
-const ACCENTS = { pistol: [0.88, 0.69, 0.13], smg: [0.36, 0.55, 0.3], rifle: [0.76, 0.34, 0.17], shotgun: [0.55, 0.33, 0.16], sniper: [0.3, 0.45, 0.65] };
+// One accent colour per weapon, so each reads as its own at a glance.
+const ACCENTS = {
+  pistol: lin(0xe0b020), // hazard yellow
+  smg: lin(0x2e9e4f), // green
+  rifle: lin(0xc2562b), // rust orange
+  shotgun: lin(0xb5562f), // terracotta pump
+  sniper: lin(0x3d7fc4), // steel blue
+};
 
 function part(list, geometry, colour, at, rot) {
   const g = geometry.index ? geometry.toNonIndexed() : geometry;
+  if (g !== geometry) geometry.dispose();
   if (rot) g.rotateX(rot[0]).rotateY(rot[1]).rotateZ(rot[2]);
   g.translate(at[0], at[1], at[2]);
   g.deleteAttribute('uv');
@@ -39,63 +52,84 @@ function part(list, geometry, colour, at, rot) {
   list.push(g);
 }
 
-const box = (l, sx, sy, sz, c, at, rot) => part(l, new THREE.BoxGeometry(sx, sy, sz), c, at, rot);
+// A box with rounded edges (radius a quarter of its thinnest side), so the light
+// rolls over the edges instead of cutting them hard.
+const box = (l, sx, sy, sz, c, at, rot) =>
+  part(l, new RoundedBoxGeometry(sx, sy, sz, 2, Math.min(sx, sy, sz) * 0.25), c, at, rot);
 // A cylinder along -Z (the barrel direction).
-const tube = (l, r, len, c, at, seg = 10) => part(l, new THREE.CylinderGeometry(r, r, len, seg), c, at, [Math.PI / 2, 0, 0]);
+const tube = (l, r, len, c, at, seg = 16) => part(l, new THREE.CylinderGeometry(r, r, len, seg), c, at, [Math.PI / 2, 0, 0]);
+// A tapering cylinder along -Z (scope bells, muzzle brakes), r0 at the back.
+const cone = (l, r0, r1, len, c, at, seg = 16) => part(l, new THREE.CylinderGeometry(r1, r0, len, seg), c, at, [-Math.PI / 2, 0, 0]);
 
 // Parts of each model, in metres, barrel along -Z, grip at the origin.
 const BUILDERS = {
+  // Short: a slide over a frame, a raked grip, an accent band on the slide.
   pistol(l, a) {
-    box(l, 0.035, 0.04, 0.2, METAL, [0, 0.05, -0.06]);
-    box(l, 0.036, 0.025, 0.19, shade(METAL, 1.5), [0, 0.082, -0.055]);
-    box(l, 0.037, 0.008, 0.05, a, [0, 0.07, 0.01]);
-    box(l, 0.03, 0.11, 0.045, DARK, [0, -0.01, 0.01], [0.25, 0, 0]);
-    tube(l, 0.009, 0.03, DARK, [0, 0.055, -0.175]);
-    box(l, 0.006, 0.012, 0.006, a, [0, 0.1, -0.14]);
+    box(l, 0.034, 0.036, 0.18, METAL, [0, 0.048, -0.055]); // frame
+    box(l, 0.036, 0.03, 0.19, EDGE, [0, 0.08, -0.06]); // slide
+    box(l, 0.037, 0.012, 0.045, a, [0, 0.08, 0.0]); // accent band on the slide
+    box(l, 0.032, 0.115, 0.048, DARK, [0, -0.015, 0.012], [0.28, 0, 0]); // grip
+    box(l, 0.012, 0.025, 0.04, METAL, [0, 0.02, -0.03]); // trigger guard
+    tube(l, 0.008, 0.025, DARK, [0, 0.078, -0.165]);
+    box(l, 0.008, 0.012, 0.008, a, [0, 0.1, -0.14]); // front sight
   },
+  // Compact: a deep receiver, a stubby straight magazine, a short barrel shroud, a folded stock.
   smg(l, a) {
-    box(l, 0.05, 0.07, 0.3, METAL, [0, 0.05, -0.1]);
-    box(l, 0.03, 0.14, 0.045, DARK, [0, -0.05, -0.12], [-0.15, 0, 0]); // stubby magazine
-    box(l, 0.035, 0.1, 0.045, DARK, [0, -0.01, 0.02], [0.3, 0, 0]);
-    tube(l, 0.014, 0.12, DARK, [0, 0.06, -0.3]);
-    box(l, 0.052, 0.02, 0.2, a, [0, 0.093, -0.1]);
-    box(l, 0.03, 0.04, 0.12, METAL, [0, 0.05, 0.1]);
+    box(l, 0.052, 0.075, 0.28, METAL, [0, 0.05, -0.1]);
+    box(l, 0.034, 0.1, 0.05, a, [0, -0.03, -0.12]); // stubby magazine
+    box(l, 0.036, 0.1, 0.046, DARK, [0, -0.01, 0.025], [0.3, 0, 0]); // grip
+    tube(l, 0.022, 0.09, DARK, [0, 0.055, -0.28]); // shroud
+    tube(l, 0.011, 0.08, DARK, [0, 0.055, -0.33]);
+    box(l, 0.03, 0.02, 0.16, EDGE, [0, 0.095, -0.09]); // top rail
+    box(l, 0.016, 0.05, 0.14, DARK, [0, 0.035, 0.1]); // folded stock
   },
+  // Long: receiver, accent handguard, long barrel with a brake, a curved magazine, a full stock.
   rifle(l, a) {
-    box(l, 0.05, 0.075, 0.42, METAL, [0, 0.05, -0.16]);
-    box(l, 0.045, 0.06, 0.2, a, [0, 0.045, -0.42]); // handguard
-    tube(l, 0.012, 0.22, DARK, [0, 0.055, -0.6]);
-    box(l, 0.03, 0.15, 0.06, DARK, [0, -0.05, -0.16], [-0.25, 0, 0]);
-    box(l, 0.035, 0.1, 0.045, DARK, [0, -0.01, 0.02], [0.3, 0, 0]);
-    box(l, 0.045, 0.08, 0.2, a, [0, 0.03, 0.15]); // stock
-    box(l, 0.02, 0.04, 0.12, DARK, [0, 0.105, -0.12]); // carry rail
+    box(l, 0.05, 0.075, 0.36, METAL, [0, 0.05, -0.14]);
+    box(l, 0.054, 0.062, 0.24, a, [0, 0.048, -0.43]); // handguard
+    tube(l, 0.011, 0.2, DARK, [0, 0.052, -0.62]);
+    tube(l, 0.017, 0.05, METAL, [0, 0.052, -0.7]); // muzzle brake
+    box(l, 0.03, 0.13, 0.06, DARK, [0, -0.04, -0.17], [-0.3, 0, 0]); // magazine
+    box(l, 0.035, 0.1, 0.045, DARK, [0, -0.01, 0.02], [0.3, 0, 0]); // grip
+    box(l, 0.044, 0.075, 0.22, METAL, [0, 0.035, 0.15]); // stock
+    box(l, 0.046, 0.095, 0.03, DARK, [0, 0.025, 0.26]); // butt pad
+    box(l, 0.024, 0.03, 0.2, EDGE, [0, 0.1, -0.15]); // rail
+    box(l, 0.016, 0.04, 0.016, DARK, [0, 0.1, -0.5]); // front sight
   },
+  // Heavy and long: a wide barrel over a tube magazine, a ribbed accent pump, a thick stock.
   shotgun(l, a) {
-    box(l, 0.055, 0.07, 0.3, METAL, [0, 0.05, -0.1]);
-    tube(l, 0.02, 0.55, METAL, [0, 0.075, -0.48]);
-    tube(l, 0.016, 0.48, DARK, [0, 0.035, -0.44]); // tube magazine
-    box(l, 0.06, 0.06, 0.16, WOOD, [0, 0.035, -0.42]); // the pump
-    box(l, 0.045, 0.09, 0.26, WOOD, [0, 0.02, 0.17], [0.12, 0, 0]);
-    box(l, 0.035, 0.1, 0.045, DARK, [0, -0.01, 0.02], [0.3, 0, 0]);
-    box(l, 0.058, 0.012, 0.1, a, [0, 0.09, -0.1]);
+    box(l, 0.056, 0.075, 0.28, METAL, [0, 0.05, -0.09]);
+    tube(l, 0.02, 0.55, METAL, [0, 0.072, -0.48]);
+    tube(l, 0.016, 0.46, DARK, [0, 0.032, -0.45]); // tube magazine
+    tube(l, 0.03, 0.16, a, [0, 0.032, -0.42]); // the pump
+    for (const z of [-0.37, -0.41, -0.45]) tube(l, 0.032, 0.012, DARK, [0, 0.032, z]); // its grip ribs
+    box(l, 0.048, 0.095, 0.26, DARK, [0, 0.02, 0.16], [0.12, 0, 0]); // stock
+    box(l, 0.036, 0.1, 0.046, DARK, [0, -0.01, 0.02], [0.3, 0, 0]); // grip
+    box(l, 0.014, 0.012, 0.5, EDGE, [0, 0.097, -0.45]); // rib along the barrel
   },
+  // Longest: a long heavy barrel, a big scope with bells, a bipod, a skeleton stock.
   sniper(l, a) {
-    box(l, 0.05, 0.07, 0.5, METAL, [0, 0.05, -0.2]);
-    tube(l, 0.013, 0.5, DARK, [0, 0.055, -0.68]);
-    tube(l, 0.024, 0.26, DARK, [0, 0.135, -0.16], 12); // scope
-    tube(l, 0.03, 0.04, a, [0, 0.135, -0.3], 12);
-    tube(l, 0.028, 0.04, a, [0, 0.135, -0.03], 12);
-    box(l, 0.012, 0.04, 0.02, DARK, [0, 0.1, -0.2]);
-    box(l, 0.03, 0.1, 0.05, DARK, [0, -0.04, -0.16]);
-    box(l, 0.035, 0.1, 0.045, DARK, [0, -0.01, 0.02], [0.3, 0, 0]);
-    box(l, 0.05, 0.1, 0.26, a, [0, 0.02, 0.18]);
-    box(l, 0.008, 0.08, 0.008, DARK, [0.02, -0.01, -0.5], [0.4, 0, 0.3]); // bipod legs
-    box(l, 0.008, 0.08, 0.008, DARK, [-0.02, -0.01, -0.5], [0.4, 0, -0.3]);
+    box(l, 0.05, 0.07, 0.46, METAL, [0, 0.05, -0.18]);
+    tube(l, 0.014, 0.52, DARK, [0, 0.055, -0.66]);
+    tube(l, 0.02, 0.06, METAL, [0, 0.055, -0.92]); // muzzle brake
+    tube(l, 0.022, 0.24, DARK, [0, 0.14, -0.16]); // scope
+    cone(l, 0.022, 0.034, 0.06, a, [0, 0.14, -0.31]); // objective bell
+    cone(l, 0.026, 0.022, 0.05, a, [0, 0.14, -0.02]); // eyepiece
+    tube(l, 0.026, 0.03, DARK, [0, 0.14, -0.16]); // turret ring
+    box(l, 0.014, 0.035, 0.024, DARK, [0, 0.105, -0.24]); // mounts
+    box(l, 0.014, 0.035, 0.024, DARK, [0, 0.105, -0.08]);
+    box(l, 0.03, 0.1, 0.05, DARK, [0, -0.03, -0.14]); // magazine
+    box(l, 0.035, 0.1, 0.045, DARK, [0, -0.01, 0.02], [0.3, 0, 0]); // grip
+    box(l, 0.05, 0.05, 0.24, METAL, [0, 0.055, 0.17]); // stock comb
+    box(l, 0.05, 0.12, 0.04, METAL, [0, 0.02, 0.28]); // butt
+    box(l, 0.014, 0.014, 0.14, a, [0, 0.01, 0.2]); // accent under the stock
+    tube(l, 0.005, 0.09, DARK, [0.02, 0.005, -0.5]); // bipod legs, folded along the barrel
+    tube(l, 0.005, 0.09, DARK, [-0.02, 0.005, -0.5]);
   },
 };
 
 // Where the muzzle of each model is (for the flash and the tracer's start).
-export const MUZZLES = { pistol: [0, 0.055, -0.2], smg: [0, 0.06, -0.37], rifle: [0, 0.055, -0.72], shotgun: [0, 0.075, -0.76], sniper: [0, 0.055, -0.94] };
+export const MUZZLES = { pistol: [0, 0.078, -0.18], smg: [0, 0.055, -0.37], rifle: [0, 0.052, -0.725], shotgun: [0, 0.072, -0.755], sniper: [0, 0.055, -0.95] };
 
 const geometries = new Map();
 
@@ -106,15 +140,16 @@ export function weaponGeometry(kind) {
     BUILDERS[kind](list, ACCENTS[kind]);
     g = mergeGeometries(list);
     for (const p of list) p.dispose();
-    g.computeVertexNormals();
+    // Each part keeps its own normals: rounded edges and round barrels shade softly.
     geometries.set(kind, g);
   }
   return g;
 }
 
 export function weaponMaterial() {
-  // Little metalness: there is no environment map for metal to mirror.
-  return new THREE.MeshStandardMaterial({ vertexColors: true, roughness: 0.5, metalness: 0.25 });
+  // Little metalness: there is no environment map for metal to mirror, and a
+  // dark gun metal would show black; a satin finish keeps its shape readable.
+  return new THREE.MeshStandardMaterial({ vertexColors: true, roughness: 0.5, metalness: 0.1 });
 }
 
 // A four-pointed star for muzzle flashes, drawn once on a canvas.
@@ -146,8 +181,9 @@ export class HandWeapon {
     this.scene = new THREE.Scene();
     this.camera = new THREE.PerspectiveCamera(50, 1, 0.01, 10);
     this.scene.add(this.camera);
-    this.scene.add(new THREE.HemisphereLight(0xdfe8ff, 0x3a3020, 1.4));
-    const key = new THREE.DirectionalLight(0xffffff, 2.2);
+    // A bright soft fill and a key from above right, so the dark metal shows its form.
+    this.scene.add(new THREE.HemisphereLight(0xdfe8ff, 0x5a4a38, 3.2));
+    const key = new THREE.DirectionalLight(0xffffff, 3.2);
     key.position.set(0.5, 1, 0.6);
     this.scene.add(key);
     this.fill = key;
