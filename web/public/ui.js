@@ -90,46 +90,46 @@ function controlName(path, texts, images) {
 //                onChange(value) })
 // A range shows its value beside it (with `unit`); every entry is a full-width row
 // that a thumb can hit. Answers the input (or select) element.
-export function addSetting(spec) {
+export function addSetting(entry) {
   const panel = document.querySelector('#settings .panel');
   if (!panel) return null;
   const row = document.createElement('label');
   row.className = 'row';
   const caption = document.createElement('span');
-  caption.textContent = spec.label;
+  caption.textContent = entry.label;
   row.appendChild(caption);
   let input;
-  if (spec.type === 'choice') {
+  if (entry.type === 'choice') {
     input = document.createElement('select');
-    for (const [value, text] of spec.options || []) {
+    for (const [value, text] of entry.options || []) {
       const o = document.createElement('option');
       o.value = String(value);
       o.textContent = text;
       input.appendChild(o);
     }
-    if (spec.value !== undefined) input.value = String(spec.value);
+    if (entry.value !== undefined) input.value = String(entry.value);
   } else {
     input = document.createElement('input');
-    input.type = spec.type === 'range' ? 'range' : 'checkbox';
-    if (spec.type === 'range') {
-      for (const k of ['min', 'max', 'step']) if (spec[k] !== undefined) input[k] = String(spec[k]);
-      if (spec.value !== undefined) input.value = String(spec.value);
+    input.type = entry.type === 'range' ? 'range' : 'checkbox';
+    if (entry.type === 'range') {
+      for (const k of ['min', 'max', 'step']) if (entry[k] !== undefined) input[k] = String(entry[k]);
+      if (entry.value !== undefined) input.value = String(entry.value);
     } else {
-      input.checked = Boolean(spec.value);
+      input.checked = Boolean(entry.value);
     }
   }
-  input.name = spec.name;
+  input.name = entry.name;
   row.appendChild(input);
-  if (spec.type === 'range') {
+  if (entry.type === 'range') {
     const out = document.createElement('output');
-    out.dataset.for = spec.name;
-    if (spec.unit) out.dataset.unit = spec.unit;
-    out.textContent = `${input.value}${spec.unit || ''}`;
+    out.dataset.for = entry.name;
+    if (entry.unit) out.dataset.unit = entry.unit;
+    out.textContent = `${input.value}${entry.unit || ''}`;
     row.appendChild(out);
   }
   input.addEventListener('change', () => {
     const v = input.type === 'checkbox' ? input.checked : input.type === 'range' ? Number(input.value) : input.value;
-    if (spec.onChange) spec.onChange(v);
+    if (entry.onChange) entry.onChange(v);
   });
   const keys = panel.querySelector('.keys');
   (keys ? keys.parentNode : panel).insertBefore(row, keys);
