@@ -74,6 +74,17 @@ inline int Main(int argc, char** argv) {
     return 0;
 }
 
+// The common main of a benchmark program: reads the library's arguments, runs
+// the benchmarks under `reporter` and shuts the library down. False when an
+// argument is not the library's (the program then exits 1).
+inline bool RunAll(int argc, char** argv, benchmark::BenchmarkReporter& reporter) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}
+
 }  // namespace benchratio
 
 #define BENCH_RATIO_MAIN() \

@@ -98,11 +98,8 @@ BENCHMARK(LevelFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1)->
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchratio::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!benchratio::RunAll(argc, argv, reporter)) return 1;
     std::printf("\nFigures of this run:\n");
     if (figures.frames > 0)
         std::printf("  allocations in a steady frame of level 1 (%zu frames): median %lld, p99 %lld, max %lld "

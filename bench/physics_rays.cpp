@@ -229,10 +229,8 @@ BENCHMARK(PhysicsWalking)->Name("Physics/600_rays_200_capsule_moves")->Unit(benc
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchratio::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!benchratio::RunAll(argc, argv, reporter)) return 1;
     auto base = reporter.medians.find("BruteForce/600_rays");
     for (const char* name :
          {"Physics/600_rays_still", "Physics/600_rays_agents_moving", "Physics/600_rays_200_capsule_moves"}) {
@@ -249,6 +247,5 @@ int main(int argc, char** argv) {
                         "%.2fx (goal: at most 1.3x) %s\n",
                         n, mover / still, mover / still <= 1.3 ? "ok" : "MISSED");
     }
-    benchmark::Shutdown();
     return 0;
 }

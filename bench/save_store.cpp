@@ -165,10 +165,8 @@ BENCHMARK(SaveStoreSaveInt)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchratio::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!benchratio::RunAll(argc, argv, reporter)) return 1;
     session.reset();
     sessionDir.reset();
     std::printf("\nFigures of this run (medians, wall time):\n");
@@ -183,6 +181,5 @@ int main(int argc, char** argv) {
         std::printf("  ratio SaveStore / SQLite (1000 int saves): %.2fx (goal: at most 1.5x) %s\n", ours / base,
                     ours / base <= 1.5 ? "ok" : "MISSED");
     }
-    benchmark::Shutdown();
     return 0;
 }

@@ -60,11 +60,8 @@ BENCHMARK(TweenFrames)->Name("Tweens/service")->Arg(10000)->Arg(32000)->Unit(ben
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchratio::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (!benchratio::RunAll(argc, argv, reporter)) return 1;
     std::printf("\nFigures of this run (medians):\n");
     for (const char* n : {"10000", "32000"}) {
         double base = reporter.Median(std::string("Tweens/baseline/") + n);

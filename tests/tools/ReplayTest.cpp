@@ -25,44 +25,15 @@
 #include "tools/PlayRun.h"
 #include "tools/Replay.h"
 #include "tools/Trace.h"
+#include "tests/tools/ToolTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace tooltest;
 
-std::string Source(const std::string& rel) { return std::string(KTQ_SOURCE_DIR) + "/" + rel; }
 
-fs::path TempDir() {
-    fs::path d = fs::temp_directory_path() / ("ktq-replay-" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-struct Outcome {
-    int code;
-    std::string err, out;
-};
-
-Outcome Play(const ktq::Args& args) {
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    int code = -1;
-    std::thread([&] { code = ktq::RunPlay(args); }).join();
-    std::string out = testing::internal::GetCapturedStdout();
-    return {code, testing::internal::GetCapturedStderr(), out};
-}
+Outcome Play(const ktq::Args& args) { return RunCommand(ktq::RunPlay, args); }
 
 uint64_t Fnv(const std::string& s) {
     uint64_t h = 1469598103934665603ull;

@@ -21,42 +21,14 @@
 #include "kits/save/SaveStore.h"
 #include "tools/Commands.h"
 #include "tools/Sim.h"
+#include "tests/tools/ToolTestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace tooltest;
 
-std::string Source(const std::string& rel) { return std::string(KTQ_SOURCE_DIR) + "/" + rel; }
 std::string Fixture(const std::string& rel) { return Source("tests/fixtures/tools/" + rel); }
-
-fs::path TempDir() {
-    fs::path d = fs::temp_directory_path() / ("ktq-tools-" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct Outcome {
-    int code;
-    std::string err, out;
-};
-
-// Runs a command as a start of the program would: on a thread of its own, so the
-// game's per-thread static state starts fresh.
-Outcome RunCommand(int (*command)(const ktq::Args&), const ktq::Args& args) {
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    int code = -1;
-    std::thread([&] { code = command(args); }).join();
-    std::string out = testing::internal::GetCapturedStdout();
-    return {code, testing::internal::GetCapturedStderr(), out};
-}
 
 struct ErrorCase {
     const char* command;
