@@ -65,26 +65,33 @@ const PATTERNS = {
 };
 
 const textures = new Map();
-const pending = []; // [kind, canvas, texture] still to be drawn
+// Patterns still to be drawn: { kind, canvas, texture, img, row } (img made on the first rows).
+const pending = [];
 
-function drawPattern(kind, canvas, texture) {
-  const f = PATTERNS[kind] || PATTERNS.plain;
-  const ctx = canvas.getContext('2d');
-  const img = ctx.createImageData(SIZE, SIZE);
-  for (let y = 0; y < SIZE; y++) {
+// Draws rows of the first waiting pattern until `deadline` (performance.now());
+// a finished pattern goes to its canvas and texture. Answers whether one finished.
+function drawRows(job, deadline) {
+  const f = PATTERNS[job.kind] || PATTERNS.plain;
+  if (!job.img) job.img = new ImageData(SIZE, SIZE);
+  const data = job.img.data;
+  while (job.row < SIZE) {
+    const y = job.row++;
     for (let x = 0; x < SIZE; x++) {
       const v = Math.max(0, Math.min(1, f(x, y))) * 255;
       const i = (y * SIZE + x) * 4;
-      img.data[i] = img.data[i + 1] = img.data[i + 2] = v;
-      img.data[i + 3] = 255;
+      data[i] = data[i + 1] = data[i + 2] = v;
+      data[i + 3] = 255;
     }
+    if ((y & 7) === 7 && performance.now() >= deadline) break;
   }
-  ctx.putImageData(img, 0, 0);
-  texture.needsUpdate = true;
+  if (job.row < SIZE) return false;
+  job.canvas.getContext('2d').putImageData(job.img, 0, 0);
+  job.texture.needsUpdate = true;
+  return true;
 }
 
 // The detail texture of a surface. It starts an even grey and gets its pattern
-// from pumpTextures, one or two a frame after the first frames are drawn, so the
+// from pumpTextures, a few rows a frame after the first frames are drawn, so the
 // page shows its first frame without waiting for the patterns.
 export function surfaceTexture(kind) {
   let t = textures.get(kind);
@@ -101,14 +108,15 @@ export function surfaceTexture(kind) {
   t.minFilter = THREE.LinearMipmapLinearFilter;
   t.anisotropy = 4;
   textures.set(kind, t);
-  pending.push([kind, canvas, t]);
+  pending.push({ kind, canvas, texture: t, img: null, row: 0 });
   return t;
 }
 
-// Draws waiting patterns for at most about `budgetMs`; answers how many wait.
-export function pumpTextures(budgetMs = 8) {
-  const start = performance.now();
-  while (pending.length && performance.now() - start < budgetMs) drawPattern(...pending.shift());
+// Draws waiting patterns, a few rows at a time, for about `budgetMs` (a frame
+// never stalls on a whole pattern); answers how many wait.
+export function pumpTextures(budgetMs = 3) {
+  const deadline = performance.now() + budgetMs;
+  while (pending.length && performance.now() < deadline) if (drawRows(pending[0], deadline)) pending.shift();
   return pending.length;
 }
 

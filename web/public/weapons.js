@@ -190,13 +190,9 @@ export class HandWeapon {
     this.material = weaponMaterial();
     this.holder = new THREE.Group(); // sway, bob, reload and switch moves
     this.camera.add(this.holder);
+    // One mesh per model, built the first time that weapon is in hand (the menu
+    // needs none of them, and most plays see only a few).
     this.meshes = {};
-    for (const kind of Object.keys(BUILDERS)) {
-      const m = new THREE.Mesh(weaponGeometry(kind), this.material);
-      m.visible = false;
-      this.holder.add(m);
-      this.meshes[kind] = m;
-    }
     const flash = new THREE.Mesh(new THREE.PlaneGeometry(0.13, 0.13), new THREE.MeshBasicMaterial({
       map: flashTexture(), transparent: true, blending: THREE.AdditiveBlending, depthWrite: false, toneMapped: false }));
     flash.visible = false;
@@ -241,6 +237,11 @@ export class HandWeapon {
     const kind = armed ? weaponKind(weapon.name) : null;
     this.visible = Boolean(kind);
     if (kind !== this.kind) {
+      if (kind && !this.meshes[kind]) {
+        const m = new THREE.Mesh(weaponGeometry(kind), this.material);
+        this.holder.add(m);
+        this.meshes[kind] = m;
+      }
       for (const [k, m] of Object.entries(this.meshes)) m.visible = k === kind;
       this.kind = kind;
     }
