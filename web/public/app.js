@@ -51,6 +51,10 @@ function yieldToPage() {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
 
+// Longest stretch (ms) the data hand-over runs before it lets the page paint and
+// take input; a slow phone runs several times longer than this.
+const STEP_BUDGET_MS = 4;
+
 function showError(text) {
   console.error(text);
   window.ktqShowError(text);
@@ -69,7 +73,8 @@ function loadScript(src) {
 async function fetchAssets() {
   let res;
   try {
-    res = await fetch('./assets.json');
+    // Asked for by the page's loader (index.html) as soon as the first screen painted.
+    res = await ((window.ktqEarly && window.ktqEarly.assets) || fetch('./assets.json'));
   } catch (e) {
     throw new Error(`Could not load the game data (assets.json): ${e.message || e}`);
   }
@@ -89,18 +94,15 @@ async function fetchAssets() {
   return files;
 }
 
-// Starts downloading and compiling the engine at once, compiling while the bytes
-// come in where the browser can (the server sends application/wasm); resolves to
-// the compiled module.
+// The engine being downloaded and compiled: started by the page's loader
+// (index.html), compiling while the bytes come in where the browser can (the
+// server sends application/wasm); resolves to the compiled module.
 function compileEngine() {
-  const fetched = fetch('./ktq.wasm', { credentials: 'same-origin' }).then((res) => {
+  if (window.ktqEarly && window.ktqEarly.engine) return window.ktqEarly.engine;
+  return fetch('./ktq.wasm', { credentials: 'same-origin' }).then((res) => {
     if (!res.ok) throw new Error(`HTTP ${res.status} for ktq.wasm`);
-    return res;
-  });
-  if (typeof WebAssembly.compileStreaming === 'function') {
-    return fetched.then((res) => WebAssembly.compileStreaming(res.clone()).catch(() => res.arrayBuffer().then((b) => WebAssembly.compile(b))));
-  }
-  return fetched.then((res) => res.arrayBuffer()).then((b) => WebAssembly.compile(b));
+    return res.arrayBuffer();
+  }).then((b) => WebAssembly.compile(b));
 }
 
 // Loads and starts the module on the engine being compiled; rejects with a
@@ -505,6 +507,8 @@ async function main() {
   compiled.catch(() => {}); // reported through the module's start
   const loading = Promise.all([fetchAssets(), loadModule(compiled)]);
   loading.catch(() => {}); // reported below; moot when the view cannot start
+  // The WebGL context is a step of its own.
+  await yieldToPage();
   let view;
   try {
     // `?view=plain`: the first, plain drawing (the baseline of the page's figures).
@@ -516,6 +520,7 @@ async function main() {
     showError(`WebGL is not available in this browser: ${e.message || e}`);
     return;
   }
+  await yieldToPage();
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 
   // One tab at a time plays on this browser's progress: a second one asks first.
@@ -535,14 +540,14 @@ async function main() {
     const [files, loaded] = await loading;
     mod = loaded;
     // The page stays responsive while the data goes in: a pause every few
-    // hundred kilobytes, and one before the boot.
-    let sinceYield = 0;
+    // milliseconds, and one before the boot.
+    await yieldToPage();
+    let stepStart = performance.now();
     for (const [path, text] of Object.entries(files)) {
       if (callWithStrings(mod, '_ktq_asset_put', path, text) !== 1) throw new Error(`The game data file ${path} was refused`);
-      sinceYield += text.length;
-      if (sinceYield > 400000) {
-        sinceYield = 0;
+      if (performance.now() - stepStart > STEP_BUDGET_MS) {
         await yieldToPage();
+        stepStart = performance.now();
       }
     }
     const layoutFault = meshLayoutMismatch(readJson(mod, mod._ktq_mesh_layout()));
