@@ -26,6 +26,17 @@ import { MESH_LAYOUT as L, PACKED_MESH_FLOATS } from './meshlayout.js';
 export { PACKED_MESH_FLOATS };
 // Most pixels the 3D view renders (a 4K screen draws at about 1080p).
 const MAX_RENDER_PIXELS = 1920 * 1080;
+// An upright phone, where the turn-your-phone screen (index.html, the same media
+// query) covers the whole view: nothing of the world would show, so none of it is
+// drawn (nor its programs compiled) until the phone is turned.
+let uprightPhone;
+function covered() {
+  if (uprightPhone === undefined) {
+    uprightPhone = typeof window !== 'undefined' && typeof window.matchMedia === 'function'
+      ? window.matchMedia('(orientation: portrait) and (max-width: 700px)') : null;
+  }
+  return Boolean(uprightPhone && uprightPhone.matches);
+}
 
 // Unit shapes in the box of the renderer's size (the world matrix carries the size).
 function unitGeometries() {
@@ -202,6 +213,9 @@ export class WorldView {
     r.shadowMap.enabled = true;
     r.shadowMap.type = THREE.PCFShadowMap;
     r.autoClear = false;
+    // Reading back each program's compile status would wait for the GPU at every
+    // new material; the programs are ours and fixed (a broken one still logs).
+    r.debug.checkShaderErrors = false;
     this.scene = new THREE.Scene();
     this.scene.background = new THREE.Color(0x101826);
     this.scene.fog = new THREE.Fog(0x101826, 30, 200);
@@ -347,6 +361,24 @@ export class WorldView {
     this.hemi.groundColor.setHex(p.hemiGround);
     this.renderer.toneMappingExposure = p.exposure;
     this.surfaces.clear();
+    // The place's materials compile in the background before it is drawn.
+    this.warm = 'wanted';
+  }
+
+  // Compiles the programs of what the scene holds now without stalling the page
+  // (where the browser compiles in parallel); answers true while that runs, when
+  // the frame is not drawn (the screens above it still are).
+  warming() {
+    if (this.warm === 'wanted') {
+      this.warm = 'running';
+      const done = () => { this.warm = null; };
+      try {
+        this.renderer.compileAsync(this.scene, this.viewCamera).then(done, done);
+      } catch {
+        done();
+      }
+    }
+    return this.warm === 'running';
   }
 
   updateModels(list) {
@@ -723,6 +755,7 @@ export class WorldView {
     const now = this.lastNow ?? 0;
     this.characters.update(this.characterFrame, now, this.dt || 1 / 60);
     this.effects.update(now, this.dt || 1 / 60);
+    if (covered() || this.warming()) return;
     if (wallMs !== undefined && this.placeId !== 'menu') this.quality.sample(wallMs);
     const r = this.renderer;
     const info = r.info;
@@ -742,6 +775,6 @@ export class WorldView {
     }
     this.lastCalls = info.render.calls;
     // The surfaces' patterns are drawn after the first frames, a little at a time.
-    if (++this.framesDrawn > 2) pumpTextures(6);
+    if (++this.framesDrawn > 2) pumpTextures(3);
   }
 }
