@@ -185,7 +185,7 @@ class Game {
   constructor(mod, view) {
     this.mod = mod;
     this.view = view;
-    this.canvas = view.renderer.domElement;
+    this.canvas = view.canvas || view.renderer.domElement;
     this.pausedFor = new Set();
     this.frame = null;
     this.last = null;
@@ -501,13 +501,13 @@ class Game {
 
 async function main() {
   const canvas = document.getElementById('view');
-  // The data and the engine download and compile while the 3D view starts up
-  // (making a WebGL context can take a good part of a second).
+  // The data and the engine download and compile while the page sets up. The 3D
+  // view makes its WebGL context (which can take a good part of a second) in a
+  // step of its own when it first draws.
   const compiled = compileEngine();
   compiled.catch(() => {}); // reported through the module's start
   const loading = Promise.all([fetchAssets(), loadModule(compiled)]);
   loading.catch(() => {}); // reported below; moot when the view cannot start
-  // The WebGL context is a step of its own.
   await yieldToPage();
   let view;
   try {
@@ -515,7 +515,7 @@ async function main() {
     const plain = new URLSearchParams(window.location.search).get('view') === 'plain';
     const viewStart = performance.now();
     view = plain ? new PlainWorldView(canvas) : new WorldView(canvas);
-    window.ktqMetrics.viewStartMs = performance.now() - viewStart;
+    if (!view.startRenderer) window.ktqMetrics.viewStartMs = performance.now() - viewStart;
   } catch (e) {
     showError(`WebGL is not available in this browser: ${e.message || e}`);
     return;
