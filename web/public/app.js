@@ -39,7 +39,7 @@ window.ktqFrame = null;
 // and decoded), the 3D view (updated and drawn), the HTML screens and sounds;
 // frameMs is all of the page's script per frame, wallMs the time between frames;
 // viewStartMs and engineStartMs the boot's two long steps (the WebGL context, the
-// engine's own start).
+// engine's own start, the sum of its steps).
 window.ktqMetrics = {
   startedAt: performance.now(), bootMs: null, firstFrameMs: null, viewStartMs: null, engineStartMs: null, frames: 0,
   inputMs: 0, tickMs: 0, snapshotMs: 0, viewMs: 0, screensMs: 0, frameMs: 0, wallMs: 0, lastAt: null,
@@ -552,10 +552,18 @@ async function main() {
     }
     const layoutFault = meshLayoutMismatch(readJson(mod, mod._ktq_mesh_layout()));
     if (layoutFault) throw new Error(`The game engine (ktq.wasm) does not match this page: ${layoutFault}`);
-    await yieldToPage();
-    const bootStart = performance.now();
-    const booted = mod._ktq_boot() === 1;
-    window.ktqMetrics.engineStartMs = performance.now() - bootStart;
+    // The engine boots in steps (the data's hash, the game's services, the build
+    // list, the menu scene), with a pause before each; engineStartMs sums them.
+    let step = 2;
+    let engineMs = 0;
+    while (step === 2) {
+      await yieldToPage();
+      const stepStart = performance.now();
+      step = mod._ktq_boot_step();
+      engineMs += performance.now() - stepStart;
+    }
+    const booted = step === 1;
+    window.ktqMetrics.engineStartMs = engineMs;
     if (!booted) {
       throw new Error(`The game could not start: ${mod.UTF8ToString(mod._ktq_last_error()) || 'unknown reason'}`);
     }

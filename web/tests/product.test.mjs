@@ -45,7 +45,7 @@ test('the product module has no test exports; the test build has them all', asyn
     assert.equal(typeof product[fn], 'undefined', `${fn} ships in the product module`);
     assert.equal(typeof testBuild[fn], 'function', `${fn} missing from the test build`);
   }
-  for (const fn of ['_ktq_boot', '_ktq_frame', '_ktq_meshes', '_ktq_mesh_layout', '_ktq_click']) {
+  for (const fn of ['_ktq_boot', '_ktq_boot_step', '_ktq_frame', '_ktq_meshes', '_ktq_mesh_layout', '_ktq_click']) {
     assert.equal(typeof product[fn], 'function', fn);
   }
 });
