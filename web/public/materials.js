@@ -1,4 +1,4 @@
-// Surfaces of the world: procedural detail textures made on a canvas at load time
+// Surfaces of the world: procedural detail textures made at load time
 // (concrete, brick, corrugated metal, planks, sand, rock, foliage, canvas), grey so
 // that the snapshot's colour of each mesh stays its colour, and one lit material
 // per surface that maps its texture by world position (so a long wall and a small
@@ -65,50 +65,52 @@ const PATTERNS = {
 };
 
 const textures = new Map();
-// Patterns still to be drawn: { kind, canvas, texture, img, row } (img made on the first rows).
+// Patterns still to be drawn: { kind, texture, data, row } (data made on the first rows).
 const pending = [];
 
 // Draws rows of the first waiting pattern until `deadline` (performance.now());
-// a finished pattern goes to its canvas and texture. Answers whether one finished.
+// a finished pattern goes to its texture. Answers whether one finished. Rows are
+// stored bottom up (a texture's first row is its bottom).
 function drawRows(job, deadline) {
   const f = PATTERNS[job.kind] || PATTERNS.plain;
-  if (!job.img) job.img = new ImageData(SIZE, SIZE);
-  const data = job.img.data;
+  if (!job.data) job.data = new Uint8Array(SIZE * SIZE * 4);
+  const data = job.data;
   while (job.row < SIZE) {
     const y = job.row++;
     for (let x = 0; x < SIZE; x++) {
       const v = Math.max(0, Math.min(1, f(x, y))) * 255;
-      const i = (y * SIZE + x) * 4;
+      const i = ((SIZE - 1 - y) * SIZE + x) * 4;
       data[i] = data[i + 1] = data[i + 2] = v;
       data[i + 3] = 255;
     }
     if ((y & 7) === 7 && performance.now() >= deadline) break;
   }
   if (job.row < SIZE) return false;
-  job.canvas.getContext('2d').putImageData(job.img, 0, 0);
+  job.texture.image.data = data;
   job.texture.needsUpdate = true;
   return true;
 }
 
 // The detail texture of a surface. It starts an even grey and gets its pattern
 // from pumpTextures, a few rows a frame after the first frames are drawn, so the
-// page shows its first frame without waiting for the patterns.
+// page shows its first frame without waiting for the patterns. The pixels are
+// the page's own (no 2D canvas, whose first context costs a long stall on some
+// devices).
 export function surfaceTexture(kind) {
   let t = textures.get(kind);
   if (t) return t;
-  const canvas = document.createElement('canvas');
-  canvas.width = canvas.height = SIZE;
-  const ctx = canvas.getContext('2d');
-  ctx.fillStyle = 'rgb(222,222,222)';
-  ctx.fillRect(0, 0, SIZE, SIZE);
-  t = new THREE.CanvasTexture(canvas);
+  const grey = new Uint8Array(SIZE * SIZE * 4).fill(222);
+  for (let i = 3; i < grey.length; i += 4) grey[i] = 255;
+  t = new THREE.DataTexture(grey, SIZE, SIZE, THREE.RGBAFormat);
   t.wrapS = t.wrapT = THREE.RepeatWrapping;
   t.colorSpace = THREE.NoColorSpace;
   t.generateMipmaps = true;
+  t.magFilter = THREE.LinearFilter;
   t.minFilter = THREE.LinearMipmapLinearFilter;
   t.anisotropy = 4;
+  t.needsUpdate = true;
   textures.set(kind, t);
-  pending.push({ kind, canvas, texture: t, img: null, row: 0 });
+  pending.push({ kind, texture: t, data: null, row: 0 });
   return t;
 }
 
