@@ -12,7 +12,8 @@
 // against its distinct materials and animated characters. Last, Lighthouse's
 // scores of the page (mobile preset: a mid-range phone on a slow 4G network,
 // simulated): performance, accessibility and best practices, with the load
-// metrics and the audits that cost points (--no-lighthouse leaves them out).
+// metrics, the longest tasks and the audits that cost points (--no-lighthouse
+// leaves them out).
 // Depends on playwright-core and lighthouse (web/node_modules), tests/helpers.mjs
 // and Chromium.
 //
@@ -58,6 +59,12 @@ async function lighthouseFigures(url) {
         .sort((a, b) => b.weight - a.weight)
         .map((r) => `${r.id} (${lhr.audits[r.id].displayValue || lhr.audits[r.id].score})`);
     }
+    // The longest main-thread tasks of the load (simulated on the slowed phone), with
+    // the script they are charged to ('Unattributable': no script, e.g. the page
+    // waiting on the GPU process).
+    const longTasks = ((lhr.audits['long-tasks'] && lhr.audits['long-tasks'].details && lhr.audits['long-tasks'].details.items) || [])
+      .slice(0, 6)
+      .map((t) => ({ startMs: Math.round(t.startTime), ms: Math.round(t.duration), url: String(t.url).replace(/^https?:\/\/[^/]+/, '') || '/' }));
     return {
       preset: 'mobile',
       performance: score('performance'),
@@ -70,6 +77,7 @@ async function lighthouseFigures(url) {
         totalBlockingTime: metric('total-blocking-time'),
         bootupTime: metric('bootup-time'),
       },
+      longTasks,
       cumulativeLayoutShift: lhr.audits['cumulative-layout-shift'] ? +lhr.audits['cumulative-layout-shift'].numericValue.toFixed(3) : null,
       costly,
       runWarnings: lhr.runWarnings,
