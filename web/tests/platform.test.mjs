@@ -344,6 +344,13 @@ test('on a phone the touch controls show at once, a look drag does not fire, the
     await p.touchscreen.tap(420, 200);
     await p.waitForSelector('#pause', { state: 'hidden', timeout: 3000 });
     await p.waitForFunction((t) => window.ktqFrame.time > t, t0, { timeout: 3000 });
+
+    // Turned upright mid-fight: the game holds on its pause screen until the player turns back.
+    await p.setViewportSize({ width: 390, height: 844 });
+    await p.waitForFunction(() => window.ktq.visibleScreens().includes('Pause') && window.ktqFrame.timeScale === 0, null, { timeout: 5000 });
+    await p.setViewportSize({ width: 844, height: 390 });
+    await p.waitForTimeout(300);
+    assert.ok((await visible(p)).includes('Pause'), 'the pause screen went away on turning back');
   } finally {
     await context.close();
   }
