@@ -196,6 +196,7 @@ class Game {
       click: (path) => this.click(path),
       closeAd: (id, watched) => this.mod._ktq_ad_close(id, watched ? 1 : 0),
       insetsChanged: () => this.layout(),
+      reload: () => this.input.tapKey('R'),
     });
     this.platform = new PagePlatform({
       requests: () => readJson(mod, mod._ktq_platform_requests()),

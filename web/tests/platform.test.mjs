@@ -329,6 +329,20 @@ test('on a phone the touch controls show at once, a look drag does not fire, the
     assert.equal(await bullets(), b0, 'a look drag fired');
     assert.deepEqual(await p.evaluate(() => window.asked), ['fullscreen', 'lock landscape']);
 
+    // FIRE fires; a tap on the ammo counter reloads.
+    const middle = async (sel) => {
+      const r = await p.locator(sel).boundingBox();
+      await p.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+    };
+    await middle('#touch .fire');
+    await p.waitForFunction((b) => window.ktqFrame.shooter.weapon.bulletsLeft < b, b0, { timeout: 5000 });
+    assert.equal(await p.getAttribute('#hud .ammo', 'aria-label'), 'Reload');
+    await middle('#hud .ammo');
+    await p.waitForFunction(() => {
+      const w = window.ktqFrame.shooter.weapon;
+      return w.bulletsLeft === w.bulletsPerClip;
+    }, null, { timeout: 8000 });
+
     // Back to the tab: the game waits for a tap.
     const setHidden = (hidden) => p.evaluate((h) => {
       Object.defineProperty(document, 'hidden', { value: h, configurable: true });
