@@ -143,7 +143,7 @@ Tween TweenService::Make(Kind kind, eng::Component* target, float duration) {
     s.target = target;
     s.duration = Seconds(duration);
     s.inverse = s.duration > 0 ? 1 / s.duration : 0;
-    SetLoopsOf(s, 1, LoopType::Restart);
+    SetLoopsOf(i, 1, LoopType::Restart);
     s.ease = defaultEase;
     bool plain = kind <= Kind::Scale && s.duration > 0;  // GroupAlpha, GraphicAlpha and Scale come first
     s.flags = uint8_t(kUsed | (target ? kHasTarget : 0) | (autoPlay ? kPlaying : 0) | (plain ? kPlain : 0));
@@ -291,10 +291,11 @@ void TweenService::ApplyShake(uint32_t index, eng::Transform* target, float p) {
 void TweenService::Finish(uint32_t index) {
     if (!hot[index].Is(kStarted)) StartUp(index);
     Hot& s = hot[index];
-    Apply(index, s.target.Get(), s.loops - 1, 1.0);
+    int32_t loops = cold[index].loops;
+    Apply(index, s.target.Get(), loops - 1, 1.0);
     s.Set(kComplete, true);
     s.Set(kPlaying, false);
-    s.position = s.delay + double(s.loops) * s.duration;
+    s.position = s.delay + double(loops) * s.duration;
     Cold& c = cold[index];
     bool autoKill = c.autoKill;
     uint32_t generation = c.generation;
@@ -321,10 +322,12 @@ void TweenService::RewindSlot(uint32_t index) {
     if (s.Is(kStarted)) Apply(index, s.target.Get(), 0, 0.0);
 }
 
-void TweenService::SetLoopsOf(Hot& s, int loops, LoopType type) {
-    s.loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+void TweenService::SetLoopsOf(uint32_t index, int loops, LoopType type) {
+    Hot& s = hot[index];
+    int32_t& n = cold[index].loops;
+    n = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
     s.loopType = type;
-    s.end = s.loops >= 0 ? double(s.loops) * s.duration - kTimeEps : HUGE_VAL;
+    s.end = n >= 0 ? double(n) * s.duration - kTimeEps : HUGE_VAL;
 }
 
 void TweenService::StepSlot(uint32_t index) {
@@ -348,7 +351,8 @@ void TweenService::StepSlot(uint32_t index) {
 void TweenService::StepRest(uint32_t index, eng::Component* target, double t) {
     if (!hot[index].Is(kStarted)) StartUp(index);
     Hot& s = hot[index];
-    if (s.loops >= 0 && t >= double(s.loops) * s.duration - kTimeEps) {
+    int32_t n = cold[index].loops;
+    if (n >= 0 && t >= double(n) * s.duration - kTimeEps) {
         Finish(index);
         return;
     }
@@ -401,10 +405,18 @@ void TweenService::Step() {
             reread();
             continue;
         }
-        double d = s.duration;
-        bool odd;
-        double loops = WholeLoopsOf(t + kTimeEps, d, s.inverse, odd);  // a loop end reached within the tolerance counts
-        double u = Clamp01((t - loops * d) / d);
+        // The loop it is in: most steps, the one of the last step. The fraction of
+        // that loop is worked out while the guess is checked (see WholeLoopsOf).
+        double d = s.duration, x = t + kTimeEps;  // a loop end reached within the tolerance counts
+        int64_t guess = s.loopsDone;
+        double u = Clamp01((t - double(guess) * d) / d);
+        double q = x * s.inverse, e = Widen(q);
+        bool odd = (guess & 1) != 0;
+        if (!(q + e < 4503599627370496.0 && int64_t(q - e) == guess && int64_t(q + e) == guess)) {
+            double loops = WholeLoopsOf(x, d, s.inverse, odd);
+            s.loopsDone = loops < 2147483647.0 ? int32_t(loops) : 0;
+            u = Clamp01((t - loops * d) / d);
+        }
         bool back = s.loopType == LoopType::Yoyo && odd;
         float p = Eased(s.ease, float(back ? 1 - u : u));
         switch (s.kind) {
@@ -499,9 +511,7 @@ Tween& Tween::SetDelay(float seconds) {
     return *this;
 }
 Tween& Tween::SetLoops(int loops, LoopType type) {
-    if (auto* s = service ? service->Find(*this) : nullptr) {
-        service->SetLoopsOf(*s, loops, type);
-    }
+    if (service && service->Find(*this)) service->SetLoopsOf(index, loops, type);
     return *this;
 }
 Tween& Tween::SetEase(Ease ease) {
@@ -561,7 +571,7 @@ Tween& Tween::Restart() {
 }
 Tween& Tween::Complete() {
     if (auto* s = service ? service->Find(*this) : nullptr)
-        if (s->loops >= 0 && !s->Is(TweenService::kComplete)) service->Finish(index);
+        if (service->cold[index].loops >= 0 && !s->Is(TweenService::kComplete)) service->Finish(index);
     return *this;
 }
 void Tween::Kill(bool complete) {

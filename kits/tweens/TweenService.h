@@ -94,7 +94,7 @@ private:
         double end = 0;                  // time into the loops at which it completes (infinite for endless loops)
         eng::Ref<eng::Component> target;
         eng::Vector3 from, to;
-        int32_t loops = 1;
+        int32_t loopsDone = 0;  // whole loops done at the last step: the guess the step checks first
         Kind kind = Kind::Call;
         Ease ease = Ease::Linear;
         LoopType loopType = LoopType::Restart;
@@ -117,6 +117,7 @@ private:
     struct Cold {
         uint32_t generation = 1;
         bool autoKill = true;
+        int32_t loops = 1;  // < 0: endless
         eng::Ref<eng::Object> link;
         // shake
         float strength = 0, randomness = 0;
@@ -139,7 +140,7 @@ private:
     // seconds into its loops (its start, its end, the value).
     void StepSlot(uint32_t index);
     void StepRest(uint32_t index, eng::Component* target, double t);
-    void SetLoopsOf(Hot& s, int loops, LoopType type);
+    void SetLoopsOf(uint32_t index, int loops, LoopType type);
     void Finish(uint32_t index);  // completes: end value, callback, auto-kill
     void Free(uint32_t index);
     void RewindSlot(uint32_t index);
