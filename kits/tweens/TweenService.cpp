@@ -64,7 +64,8 @@ inline double WholeLoopsOf(double x, double d, double inverse, bool& odd) {
     double q = x * inverse, e = Widen(q);
     double hi = q + e;
     if (hi < 4503599627370496.0) {
-        int64_t a = int64_t(q - e), b = int64_t(hi);  // q - e > -1: its truncation is the quotient's floor
+        // The quotient is not negative: where q - e is, its truncation (0) is still the floor.
+        int64_t a = int64_t(q - e), b = int64_t(hi);
         if (a == b) {
             odd = (a & 1) != 0;
             return double(a);
@@ -372,6 +373,7 @@ void TweenService::StepRest(uint32_t index, eng::Component* target, double t) {
 // to StepSlot or StepRest, which may run game code (completion callbacks): the
 // clock and the array are read again after them.
 void TweenService::Step() {
+    static_assert(sizeof(Hot) <= 96, "the hot part of a slot is what the step walks: keep it within 96 bytes");
     constexpr uint8_t kInline = kUsed | kPlaying | kStarted | kHasTarget | kPlain;
     double scaled = world.clock.time, unscaled = world.clock.unscaledTime;
     uint32_t size = uint32_t(hot.size());

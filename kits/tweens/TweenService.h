@@ -1,7 +1,9 @@
 // The per-world tween service: makes tweens of UI alphas and object scales, keeps
-// them in a slot pool, and advances them once per frame from the world's
-// Phase::Tweens hook (after routines, before late updates). Depends on the engine
-// (World, Ref, Random) and the UI widgets it animates (engine/ui).
+// them in a slot pool (a small hot part per slot that the step walks front to
+// back, and a cold part for callbacks, ids, links and shakes), and advances them
+// once per frame from the world's Phase::Tweens hook (after routines, before late
+// updates). Depends on the engine (World, Ref, Random) and the UI widgets it
+// animates (engine/ui).
 //
 // Stepping contract:
 //  - Each playing tween advances by the world clock's change since it last
