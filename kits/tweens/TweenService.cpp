@@ -410,11 +410,13 @@ void TweenService::Step() {
         // The loop it is in: most steps, the one of the last step. The fraction of
         // that loop is worked out while the guess is checked (see WholeLoopsOf).
         double d = s.duration, x = t + kTimeEps;  // a loop end reached within the tolerance counts
-        int64_t guess = s.loopsDone;
-        double u = Clamp01((t - double(guess) * d) / d);
-        double q = x * s.inverse, e = Widen(q);
+        int32_t guess = s.loopsDone;
+        double g = double(guess), u = Clamp01((t - g * d) / d);
+        double q = x * s.inverse;
         bool odd = (guess & 1) != 0;
-        if (!(q + e < 4503599627370496.0 && int64_t(q - e) == guess && int64_t(q + e) == guess)) {
+        // The quotient (not negative) is within 2^-48 of q, relative: its floor is g
+        // when that whole interval lies in [g, g + 1).
+        if (!(q * (1 - 0x1p-48) >= g && q * (1 + 0x1p-48) < g + 1)) {
             double loops = WholeLoopsOf(x, d, s.inverse, odd);
             s.loopsDone = loops < 2147483647.0 ? int32_t(loops) : 0;
             u = Clamp01((t - loops * d) / d);
