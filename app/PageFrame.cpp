@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/FrameNumbers.h"
 #include "app/GameSession.h"
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
@@ -63,10 +64,6 @@ const char* AdKindName(kit::AdKind k) {
 
 }  // namespace
 
-nlohmann::json TimeSection(FrameContext& f) { return f.world.clock.unscaledTime; }
-
-nlohmann::json TimeScaleSection(FrameContext& f) { return f.world.clock.timeScale; }
-
 nlohmann::json ShooterSection(FrameContext& f) {
     nlohmann::json shooter = kit::ShooterStateJson(f.world, f.lastShotId);
     if (auto it = shooter.find("lastShotId"); it != shooter.end() && it->is_number_unsigned())
@@ -101,7 +98,7 @@ nlohmann::json SceneSection(FrameContext& f) {
     return {{"name", scene.name}, {"buildIndex", scene.buildIndex}};
 }
 
-nlohmann::json RenderSection(FrameContext& f) { return eng::RenderSceneJson(f.render); }
+nlohmann::json RenderSection(FrameContext& f) { return eng::LightsAndSpritesJson(f.render); }
 
 nlohmann::json UiSection(FrameContext& f) { return kit::UiSnapshot(f.world, f.canvas); }
 
@@ -121,19 +118,8 @@ nlohmann::json AdsSection(FrameContext& f) {
     return out;
 }
 
-nlohmann::json ListenerSection(FrameContext& f) {
-    eng::AudioWorld& a = f.world.Service<eng::AudioWorld>();
-    nlohmann::json out = {{"volume", a.listenerVolume}, {"paused", a.listenerPaused}};
-    if (eng::AudioListener* l = eng::AudioListener::Find(f.world)) {
-        out["position"] = Vec(l->transform()->position());
-        out["forward"] = Vec(l->transform()->forward());
-    }
-    return out;
-}
-
-nlohmann::json CharactersSection(FrameContext& f) { return kit::CharacterFrameJson(f.world); }
 nlohmann::json CharacterBodiesSection(FrameContext& f) { return kit::CharacterBodiesJson(f.world); }
-nlohmann::json ModelsSection(FrameContext& f) { return kit::ModelsJson(f.world); }
+nlohmann::json ModelLooksSection(FrameContext& f) { return kit::ModelLooksJson(f.world); }
 nlohmann::json CampaignSection(FrameContext&) {
     KTQ_DataContainerFromMenu* c = KTQ_DataContainerFromMenu::instance.Get();
     return {{"level", KTQ_Constants::CurrentlySelectedLevel}, {"levels", c ? c->kTQ_LevelInfos.size() : 0}};
@@ -210,23 +196,21 @@ std::vector<FrameSection> StandardFrameSections() {
     using S = SectionSend;
     auto track = std::make_shared<PlayerTrack>();
     return {
-        {"time", S::Always, TimeSection},
-        {"timeScale", S::Always, TimeScaleSection},
         {"shooter", S::Always, ShooterSection},
         {"player", S::Always, [track](FrameContext& f) { return PlayerSection(f, *track); }},
-        {"sounds", S::Always, SoundsSection},
-        {"toasts", S::Always, ToastsSection},
-        // The enemies' poses and states, and the weapon models the page draws.
-        {"characters", S::Always, CharactersSection},
-        {"models", S::Always, ModelsSection},
+        {"sounds", S::Events, SoundsSection},
+        {"toasts", S::Events, ToastsSection},
         {"scene", S::WhenChanged, SceneSection},
-        {"render", S::WhenChanged, RenderSection},
-        {"ui", S::WhenChanged, UiSection},
+        {"render", S::WhenChanged, RenderSection,
+         [](FrameContext& f) { return eng::LightsAndSpritesFingerprint(f.render); }},
+        {"ui", S::WhenChanged, UiSection, [](FrameContext& f) { return kit::UiFingerprint(f.world, f.canvas); }},
         {"gui", S::WhenChanged, GuiSection},
         {"ads", S::WhenChanged, AdsSection},
-        {"listener", S::WhenChanged, ListenerSection},
         // The enemies' bodies drawn as animated rigs (they change as enemies come and go).
-        {"characterBodies", S::WhenChanged, CharacterBodiesSection},
+        {"characterBodies", S::WhenChanged, CharacterBodiesSection,
+         [](FrameContext& f) { return kit::CharacterBodiesFingerprint(f.world, f.characters); }},
+        {"modelLooks", S::WhenChanged, ModelLooksSection,
+         [](FrameContext& f) { return kit::ModelLooksFingerprint(f.world, f.models); }},
         {"campaign", S::WhenChanged, CampaignSection},
     };
 }
@@ -243,7 +227,10 @@ std::string FrameJsonText::Finish() {
     return std::move(text_);
 }
 
-PageFrame::PageFrame() : sections_(StandardFrameSections()) { last_.resize(sections_.size()); }
+PageFrame::PageFrame() : sections_(StandardFrameSections()) {
+    last_.resize(sections_.size());
+    lastFingerprint_.resize(sections_.size());
+}
 
 void PageFrame::SetCanvas(double width, double height) {
     if (width >= 1 && height >= 1 && std::isfinite(width) && std::isfinite(height))
@@ -253,6 +240,7 @@ void PageFrame::SetCanvas(double width, double height) {
 void PageFrame::AddSection(FrameSection section) {
     sections_.push_back(std::move(section));
     last_.emplace_back();
+    lastFingerprint_.push_back(0);
 }
 
 const std::string& PageFrame::Write(GameSession& session) {
@@ -260,20 +248,37 @@ const std::string& PageFrame::Write(GameSession& session) {
     fit_.Fit(w, canvas_);
     eng::RenderFrame render = eng::TakeRenderSnapshot(w);
     eng::PackRenderMeshes(render, meshes_);
-    FrameContext context{session, w, render, canvas_, lastShotId_};
+    std::vector<kit::CharacterPose> characters = kit::CharacterPoses(w);
+    std::vector<kit::ModelPose> models = kit::ModelPoses(w);
+    PackFrameNumbers(w, render, characters, models, numbers_);
+    FrameContext context{session, w, render, characters, models, canvas_, lastShotId_};
     FrameJsonText out;
     for (size_t i = 0; i < sections_.size(); ++i) {
-        nlohmann::json value = sections_[i].make(context);
-        if (sections_[i].send == SectionSend::WhenChanged) {
-            if (!last_[i].is_null() && last_[i] == value) continue;
-            out.Add(sections_[i].name, value);
-            last_[i] = std::move(value);
-        } else {
-            out.Add(sections_[i].name, value);
+        const FrameSection& section = sections_[i];
+        if (section.send != SectionSend::WhenChanged) {
+            nlohmann::json value = section.make(context);
+            if (section.send == SectionSend::Always || !value.empty()) out.Add(section.name, value);
+            continue;
         }
+        if (section.fingerprint) {
+            uint64_t print = section.fingerprint(context);
+            if (!last_[i].is_null() && print == lastFingerprint_[i]) continue;
+            lastFingerprint_[i] = print;
+        }
+        nlohmann::json value = section.make(context);
+        if (!last_[i].is_null() && last_[i] == value) continue;
+        out.Add(section.name, value);
+        last_[i] = std::move(value);
     }
     text_ = out.Finish();
     return text_;
+}
+
+std::vector<std::string> PageFrame::EventSections() const {
+    std::vector<std::string> out;
+    for (const FrameSection& s : sections_)
+        if (s.send == SectionSend::Events) out.push_back(s.name);
+    return out;
 }
 
 void PageFrame::SendAllNext() {

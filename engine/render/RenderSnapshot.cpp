@@ -3,6 +3,10 @@
 
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/Fingerprint.h"
+
 #include "engine/World.h"
 #include "engine/render/Render.h"
 
@@ -130,17 +134,7 @@ void PackRenderMeshes(const RenderFrame& frame, std::vector<float>& out) {
     }
 }
 
-nlohmann::json RenderSceneJson(const RenderFrame& frame) {
-    const RenderCamera& c = frame.camera;
-    nlohmann::json cam = {{"found", c.found},
-                          {"position", Vec(c.position)},
-                          {"rotation", {c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w}},
-                          {"fov", c.fieldOfView},
-                          {"near", c.nearClip},
-                          {"far", c.farClip},
-                          {"background", Col(c.background)},
-                          {"orthographic", c.orthographic},
-                          {"orthographicSize", c.orthographicSize}};
+nlohmann::json LightsAndSpritesJson(const RenderFrame& frame) {
     nlohmann::json lights = nlohmann::json::array();
     for (const RenderLight& l : frame.lights)
         lights.push_back({{"id", l.id},
@@ -157,7 +151,45 @@ nlohmann::json RenderSceneJson(const RenderFrame& frame) {
                            {"sprite", r.sprite},
                            {"matrix", r.world.m},
                            {"color", Col(r.color)}});
-    return {{"camera", cam}, {"lights", lights}, {"sprites", sprites}, {"meshCount", frame.meshes.size()}};
+    return {{"lights", std::move(lights)}, {"sprites", std::move(sprites)}};
+}
+
+uint64_t LightsAndSpritesFingerprint(const RenderFrame& frame) {
+    Fingerprint h;
+    auto vec = [&](const Vector3& v) { h.Add(v.x).Add(v.y).Add(v.z); };
+    auto col = [&](const Color& c) { h.Add(c.r).Add(c.g).Add(c.b).Add(c.a); };
+    h.Add(uint64_t(frame.lights.size()));
+    for (const RenderLight& l : frame.lights) {
+        h.Add(uint64_t(l.id)).Add(l.kind);
+        vec(l.position);
+        vec(l.direction);
+        col(l.color);
+        h.Add(l.intensity).Add(l.range).Add(l.spotAngle);
+    }
+    h.Add(uint64_t(frame.sprites.size()));
+    for (const RenderSprite& r : frame.sprites) {
+        h.Add(uint64_t(r.id)).Add(r.sprite);
+        for (float v : r.world.m) h.Add(v);
+        col(r.color);
+    }
+    return h.value();
+}
+
+nlohmann::json RenderSceneJson(const RenderFrame& frame) {
+    const RenderCamera& c = frame.camera;
+    nlohmann::json cam = {{"found", c.found},
+                          {"position", Vec(c.position)},
+                          {"rotation", {c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w}},
+                          {"fov", c.fieldOfView},
+                          {"near", c.nearClip},
+                          {"far", c.farClip},
+                          {"background", Col(c.background)},
+                          {"orthographic", c.orthographic},
+                          {"orthographicSize", c.orthographicSize}};
+    nlohmann::json out = LightsAndSpritesJson(frame);
+    out["camera"] = std::move(cam);
+    out["meshCount"] = frame.meshes.size();
+    return out;
 }
 
 }  // namespace eng

@@ -1,7 +1,7 @@
 // The page's frame snapshot on the shipped game: its sections and their order,
-// sticky sections left out while unchanged, a full frame on request, sections a
-// host adds, packed meshes matching the render section, and text that cannot be
-// UTF-8 still giving valid JSON.
+// sticky sections left out while unchanged (and not built while their fingerprint
+// stays), a full frame on request, sections a host adds, the frame numbers read
+// through their layout, and text that cannot be UTF-8 still giving valid JSON.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,21 +10,23 @@
 #include <tuple>
 #include <vector>
 
+#include "app/FrameNumbers.h"
 #include "app/GameSession.h"
 #include "app/PageFrame.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/audio/Audio.h"
 #include "engine/data/AssetSource.h"
 #include "engine/ui/UiQuery.h"
+#include "kits/shooter/CharacterView.h"
 #include "kits/shooter/PlayerCharacter.h"
 #include "kits/shooter/ShooterWorld.h"
 
 namespace {
 
-const std::vector<std::string> kEveryFrame = {"time",   "timeScale", "shooter",   "player",
-                                              "sounds", "toasts",    "characters", "models"};
-const std::vector<std::string> kSticky = {"scene", "render",   "ui",          "gui",
-                                          "ads",   "listener", "characterBodies", "campaign"};
+const std::vector<std::string> kEveryFrame = {"shooter", "player"};
+const std::vector<std::string> kSticky = {"scene", "render",          "ui",         "gui",
+                                          "ads",   "characterBodies", "modelLooks", "campaign"};
 
 // The top-level keys in the order written.
 std::vector<std::string> Keys(const std::string& text) {
@@ -52,19 +54,35 @@ TEST_F(PageFrameTest, SectionsInOrderStickyOnesOnlyWhenChanged) {
     ktq::PageFrame frame;
     std::vector<std::string> all = kEveryFrame;
     all.insert(all.end(), kSticky.begin(), kSticky.end());
+    eng::World& w = session->world();
+    w.Service<eng::AudioWorld>().Clear();
     const std::string first = frame.Write(*session);
     EXPECT_EQ(Keys(first), all);
     nlohmann::json f = nlohmann::json::parse(first);
     EXPECT_EQ(f["scene"]["buildIndex"], 0);
     EXPECT_EQ(f["campaign"]["level"], 0);
     EXPECT_GT(f["campaign"]["levels"].get<int>(), 1);
-    EXPECT_EQ(f["render"]["meshCount"], frame.meshCount());
+    EXPECT_EQ(frame.numbers()[ktq::FrameNumbersLayout::meshCount], frame.meshCount());
     EXPECT_EQ(frame.packedMeshes().size(), size_t(frame.meshCount()) * eng::kPackedMeshFloats);
 
     // Nothing moved: only the sections of every frame.
     EXPECT_EQ(Keys(frame.Write(*session)), kEveryFrame);
     frame.SendAllNext();
     EXPECT_EQ(Keys(frame.Write(*session)), all);
+
+    // A sound started: the sounds section comes in that frame only.
+    eng::SoundEvent shot;
+    shot.kind = eng::SoundEvent::OneShot;
+    shot.clip = "sounds/shot.wav";
+    w.Service<eng::AudioWorld>().Record(shot);
+    std::vector<std::string> expected = kEveryFrame;
+    expected.push_back("sounds");
+    const std::string soundedText = frame.Write(*session);
+    EXPECT_EQ(Keys(soundedText), expected);
+    nlohmann::json sounded = nlohmann::json::parse(soundedText);
+    EXPECT_EQ(sounded["sounds"][0]["clip"], "sounds/shot.wav");
+    EXPECT_EQ(Keys(frame.Write(*session)), kEveryFrame);
+    EXPECT_EQ(frame.EventSections(), (std::vector<std::string>{"sounds", "toasts"}));
 
     // A new canvas shape changes the widget boxes: the ui section comes again.
     frame.SetCanvas(1920, 4000);
@@ -85,6 +103,90 @@ TEST_F(PageFrameTest, HostSectionsComeLastAndFollowTheirSendRule) {
     EXPECT_EQ(std::find(second.begin(), second.end(), "extra"), second.end());
     n = 1;
     EXPECT_EQ(Keys(frame.Write(*session)).back(), "extra");
+}
+
+// A section with a fingerprint is built only when the fingerprint moves (or a full
+// frame is asked for), and still left out when built the same.
+TEST_F(PageFrameTest, SectionsAreNotBuiltWhileTheirFingerprintStays) {
+    ktq::PageFrame frame;
+    int built = 0, value = 0;
+    uint64_t print = 1;
+    frame.AddSection({"printed", ktq::SectionSend::WhenChanged,
+                      [&](ktq::FrameContext&) {
+                          ++built;
+                          return nlohmann::json(value);
+                      },
+                      [&](ktq::FrameContext&) { return print; }});
+    auto sent = [&] {
+        std::vector<std::string> keys = Keys(frame.Write(*session));
+        return std::find(keys.begin(), keys.end(), "printed") != keys.end();
+    };
+    EXPECT_TRUE(sent());
+    EXPECT_FALSE(sent());
+    EXPECT_EQ(built, 1);
+    print = 2;  // moved, same value: built, not sent
+    EXPECT_FALSE(sent());
+    EXPECT_EQ(built, 2);
+    value = 5;  // changed under the same fingerprint: not seen, as promised by it
+    EXPECT_FALSE(sent());
+    print = 3;
+    EXPECT_TRUE(sent());
+    frame.SendAllNext();
+    EXPECT_TRUE(sent());
+    EXPECT_EQ(built, 4);
+}
+
+// In a level with enemies out: the frame numbers hold the clock, the camera, the
+// listener and each character's and weapon model's pose, where the layout says,
+// with the values the world has (exactly: doubles hold every float).
+TEST_F(PageFrameTest, FrameNumbersHoldTheClockCameraAndPosesWhereTheLayoutSays) {
+    using L = ktq::FrameNumbersLayout;
+    using C = L::Character;
+    using M = L::Model;
+    ktq::PageFrame frame;
+    eng::World& w = session->world();
+    w.scenes.LoadScene(1);
+    for (int i = 0; i < 60; ++i) session->Frame();
+    ASSERT_TRUE(eng::ClickWidget(w, "GameCanvas/Briefing/StartButton"));
+    for (int i = 0; i < 600 && kit::CharacterPoses(w).empty(); ++i) session->Frame();
+    frame.Write(*session);
+    const std::vector<double>& n = frame.numbers();
+    std::vector<kit::CharacterPose> characters = kit::CharacterPoses(w);
+    std::vector<kit::ModelPose> models = kit::ModelPoses(w);
+    ASSERT_FALSE(characters.empty());
+    ASSERT_EQ(n.size(), L::header + characters.size() * C::stride + models.size() * M::stride);
+    EXPECT_EQ(n[L::time], w.clock.unscaledTime);
+    EXPECT_EQ(n[L::timeScale], w.clock.timeScale);
+    EXPECT_EQ(n[L::characterTime], w.clock.time);
+    eng::RenderFrame render = eng::TakeRenderSnapshot(w);
+    ASSERT_TRUE(render.camera.found);
+    EXPECT_EQ(n[L::cameraFound], 1);
+    EXPECT_EQ(n[L::cameraPosition + 1], render.camera.position.y);
+    EXPECT_EQ(n[L::cameraRotation + 3], render.camera.rotation.w);
+    EXPECT_EQ(n[L::cameraFov], render.camera.fieldOfView);
+    EXPECT_EQ(n[L::listenerFound], 1);
+    ASSERT_EQ(n[L::characterCount], double(characters.size()));
+    ASSERT_EQ(n[L::modelCount], double(models.size()));
+    for (size_t i = 0; i < characters.size(); ++i) {
+        const double* c = n.data() + L::header + i * C::stride;
+        EXPECT_EQ(c[C::id], characters[i].id);
+        EXPECT_EQ(c[C::position + 2], characters[i].position.z);
+        EXPECT_EQ(c[C::rotation + 1], characters[i].rotation.y);
+        EXPECT_EQ(c[C::mode], double(int(characters[i].mode)));
+        EXPECT_EQ(c[C::hp], characters[i].hp);
+        EXPECT_EQ(c[C::dead], characters[i].dead ? 1 : 0);
+    }
+    for (size_t i = 0; i < models.size(); ++i) {
+        const double* m = n.data() + L::header + characters.size() * C::stride + i * M::stride;
+        EXPECT_EQ(m[M::id], models[i].id);
+        EXPECT_EQ(m[M::position], models[i].position.x);
+        EXPECT_EQ(m[M::scale], models[i].scale);
+    }
+    // The layout's JSON names every offset once; the modes are named by code.
+    nlohmann::json layout = ktq::FrameNumbersLayoutJson();
+    EXPECT_EQ(layout["header"], L::header);
+    EXPECT_EQ(layout["character"]["stride"], C::stride);
+    EXPECT_EQ(layout["modes"][int(kit::CharacterPose::Mode::Chase)], "chase");
 }
 
 // The HUD's feedback: health as it falls, each hit taken once with the side it came

@@ -1,0 +1,135 @@
+// See FrameNumbers.h.
+#include "app/FrameNumbers.h"
+
+#include "engine/World.h"
+#include "engine/audio/Audio.h"
+
+namespace ktq {
+
+nlohmann::json FrameNumbersLayoutJson() {
+    using L = FrameNumbersLayout;
+    using C = L::Character;
+    using M = L::Model;
+    using Mode = kit::CharacterPose::Mode;
+    nlohmann::json modes = nlohmann::json::array();
+    for (Mode m : {Mode::Patrol, Mode::Chase, Mode::Attack, Mode::Idle}) modes.push_back(kit::CharacterModeName(m));
+    return {{"time", L::time},
+            {"timeScale", L::timeScale},
+            {"meshCount", L::meshCount},
+            {"cameraFound", L::cameraFound},
+            {"cameraPosition", L::cameraPosition},
+            {"cameraRotation", L::cameraRotation},
+            {"cameraFov", L::cameraFov},
+            {"cameraNear", L::cameraNear},
+            {"cameraFar", L::cameraFar},
+            {"cameraBackground", L::cameraBackground},
+            {"cameraOrthographic", L::cameraOrthographic},
+            {"cameraOrthographicSize", L::cameraOrthographicSize},
+            {"listenerVolume", L::listenerVolume},
+            {"listenerPaused", L::listenerPaused},
+            {"listenerFound", L::listenerFound},
+            {"listenerPosition", L::listenerPosition},
+            {"listenerForward", L::listenerForward},
+            {"characterTime", L::characterTime},
+            {"characterCount", L::characterCount},
+            {"modelCount", L::modelCount},
+            {"header", L::header},
+            {"character",
+             {{"id", C::id},
+              {"position", C::position},
+              {"rotation", C::rotation},
+              {"speed", C::speed},
+              {"mode", C::mode},
+              {"sees", C::sees},
+              {"attack", C::attack},
+              {"fired", C::fired},
+              {"hp", C::hp},
+              {"dead", C::dead},
+              {"stride", C::stride}}},
+            {"model",
+             {{"id", M::id},
+              {"position", M::position},
+              {"rotation", M::rotation},
+              {"scale", M::scale},
+              {"stride", M::stride}}},
+            {"modes", modes}};
+}
+
+namespace {
+
+void Put(double* at, const eng::Vector3& v) {
+    at[0] = v.x;
+    at[1] = v.y;
+    at[2] = v.z;
+}
+void Put(double* at, const eng::Quaternion& q) {
+    at[0] = q.x;
+    at[1] = q.y;
+    at[2] = q.z;
+    at[3] = q.w;
+}
+void Put(double* at, const eng::Color& c) {
+    at[0] = c.r;
+    at[1] = c.g;
+    at[2] = c.b;
+    at[3] = c.a;
+}
+
+}  // namespace
+
+void PackFrameNumbers(eng::World& world, const eng::RenderFrame& render,
+                      const std::vector<kit::CharacterPose>& characters, const std::vector<kit::ModelPose>& models,
+                      std::vector<double>& out) {
+    using L = FrameNumbersLayout;
+    using C = L::Character;
+    using M = L::Model;
+    out.assign(L::header + characters.size() * C::stride + models.size() * M::stride, 0.0);
+    double* h = out.data();
+    h[L::time] = world.clock.unscaledTime;
+    h[L::timeScale] = world.clock.timeScale;
+    h[L::meshCount] = double(render.meshes.size());
+    const eng::RenderCamera& cam = render.camera;
+    h[L::cameraFound] = cam.found;
+    Put(h + L::cameraPosition, cam.position);
+    Put(h + L::cameraRotation, cam.rotation);
+    h[L::cameraFov] = cam.fieldOfView;
+    h[L::cameraNear] = cam.nearClip;
+    h[L::cameraFar] = cam.farClip;
+    Put(h + L::cameraBackground, cam.background);
+    h[L::cameraOrthographic] = cam.orthographic;
+    h[L::cameraOrthographicSize] = cam.orthographicSize;
+    eng::AudioWorld& audio = world.Service<eng::AudioWorld>();
+    h[L::listenerVolume] = audio.listenerVolume;
+    h[L::listenerPaused] = audio.listenerPaused;
+    if (eng::AudioListener* l = eng::AudioListener::Find(world)) {
+        h[L::listenerFound] = 1;
+        Put(h + L::listenerPosition, l->transform()->position());
+        Put(h + L::listenerForward, l->transform()->forward());
+    }
+    h[L::characterTime] = world.clock.time;
+    h[L::characterCount] = double(characters.size());
+    h[L::modelCount] = double(models.size());
+    double* at = h + L::header;
+    for (const kit::CharacterPose& c : characters) {
+        at[C::id] = c.id;
+        Put(at + C::position, c.position);
+        Put(at + C::rotation, c.rotation);
+        at[C::speed] = c.speed;
+        at[C::mode] = int(c.mode);
+        at[C::sees] = c.sees;
+        at[C::attack] = c.attack;
+        at[C::fired] = c.fired;
+        at[C::hp] = c.hp;
+        at[C::dead] = c.dead;
+        at += C::stride;
+    }
+    for (const kit::ModelPose& m : models) {
+        at[M::id] = m.id;
+        Put(at + M::position, m.position);
+        Put(at + M::rotation, m.rotation);
+        at[M::scale] = m.scale;
+        at += M::stride;
+    }
+}
+
+}  // namespace ktq
