@@ -1,6 +1,9 @@
 // See FrameNumbers.h.
 #include "app/FrameNumbers.h"
 
+#include <iterator>
+#include <string>
+
 #include "engine/World.h"
 #include "engine/audio/Audio.h"
 
@@ -10,6 +13,7 @@ nlohmann::json FrameNumbersLayoutJson() {
     using L = FrameNumbersLayout;
     using C = L::Character;
     using M = L::Model;
+    using G = L::Light;
     using Mode = kit::CharacterPose::Mode;
     nlohmann::json modes = nlohmann::json::array();
     for (Mode m : {Mode::Patrol, Mode::Chase, Mode::Attack, Mode::Idle}) modes.push_back(kit::CharacterModeName(m));
@@ -33,6 +37,7 @@ nlohmann::json FrameNumbersLayoutJson() {
             {"characterTime", L::characterTime},
             {"characterCount", L::characterCount},
             {"modelCount", L::modelCount},
+            {"lightCount", L::lightCount},
             {"header", L::header},
             {"character",
              {{"id", C::id},
@@ -52,7 +57,18 @@ nlohmann::json FrameNumbersLayoutJson() {
               {"rotation", M::rotation},
               {"scale", M::scale},
               {"stride", M::stride}}},
-            {"modes", modes}};
+            {"light",
+             {{"id", G::id},
+              {"kind", G::kind},
+              {"position", G::position},
+              {"direction", G::direction},
+              {"color", G::color},
+              {"intensity", G::intensity},
+              {"range", G::range},
+              {"spotAngle", G::spotAngle},
+              {"stride", G::stride}}},
+            {"modes", modes},
+            {"lightKinds", kLightKinds}};
 }
 
 namespace {
@@ -75,6 +91,12 @@ void Put(double* at, const eng::Color& c) {
     at[3] = c.a;
 }
 
+int LightKindCode(const std::string& kind) {
+    for (int i = 0; i < int(std::size(kLightKinds)); ++i)
+        if (kind == kLightKinds[i]) return i;
+    return 1;  // Point
+}
+
 }  // namespace
 
 void PackFrameNumbers(eng::World& world, const eng::RenderFrame& render,
@@ -83,7 +105,9 @@ void PackFrameNumbers(eng::World& world, const eng::RenderFrame& render,
     using L = FrameNumbersLayout;
     using C = L::Character;
     using M = L::Model;
-    out.assign(L::header + characters.size() * C::stride + models.size() * M::stride, 0.0);
+    using G = L::Light;
+    const std::vector<eng::RenderLight>& lights = render.lights;
+    out.assign(L::header + characters.size() * C::stride + models.size() * M::stride + lights.size() * G::stride, 0.0);
     double* h = out.data();
     h[L::time] = world.clock.unscaledTime;
     h[L::timeScale] = world.clock.timeScale;
@@ -109,6 +133,7 @@ void PackFrameNumbers(eng::World& world, const eng::RenderFrame& render,
     h[L::characterTime] = world.clock.time;
     h[L::characterCount] = double(characters.size());
     h[L::modelCount] = double(models.size());
+    h[L::lightCount] = double(lights.size());
     double* at = h + L::header;
     for (const kit::CharacterPose& c : characters) {
         at[C::id] = c.id;
@@ -129,6 +154,17 @@ void PackFrameNumbers(eng::World& world, const eng::RenderFrame& render,
         Put(at + M::rotation, m.rotation);
         at[M::scale] = m.scale;
         at += M::stride;
+    }
+    for (const eng::RenderLight& l : lights) {
+        at[G::id] = l.id;
+        at[G::kind] = LightKindCode(l.kind);
+        Put(at + G::position, l.position);
+        Put(at + G::direction, l.direction);
+        Put(at + G::color, l.color);
+        at[G::intensity] = l.intensity;
+        at[G::range] = l.range;
+        at[G::spotAngle] = l.spotAngle;
+        at += G::stride;
     }
 }
 

@@ -1,5 +1,6 @@
 // The numbers of the page's snapshot that change in nearly every frame (the clock,
-// the camera, the listener, the characters' and weapon models' poses), packed as
+// the camera, the lights, the listener, the characters' and weapon models' poses),
+// packed as
 // doubles the page reads straight from the module's memory instead of parsing
 // them out of JSON text. A double holds every float and id exactly, so the page
 // sees the same values the JSON form had.
@@ -23,8 +24,9 @@ class World;
 namespace ktq {
 
 // A header of `header` values, then `characterCount` character records of
-// `Character::stride` values, then `modelCount` model records of `Model::stride`.
-// Flags are 0 or 1; a vector or quaternion takes 3 or 4 values from its offset.
+// `Character::stride` values, `modelCount` model records of `Model::stride` and
+// `lightCount` light records of `Light::stride`. Flags are 0 or 1; a vector,
+// quaternion or colour takes 3 or 4 values from its offset.
 struct FrameNumbersLayout {
     static constexpr int time = 0;  // unscaled game time, seconds
     static constexpr int timeScale = 1;
@@ -46,7 +48,8 @@ struct FrameNumbersLayout {
     static constexpr int characterTime = 29;     // game (scaled) time of the poses
     static constexpr int characterCount = 30;
     static constexpr int modelCount = 31;
-    static constexpr int header = 32;
+    static constexpr int lightCount = 32;
+    static constexpr int header = 33;
     struct Character {
         static constexpr int id = 0;
         static constexpr int position = 1;
@@ -67,10 +70,25 @@ struct FrameNumbersLayout {
         static constexpr int scale = 8;
         static constexpr int stride = 9;
     };
+    struct Light {
+        static constexpr int id = 0;
+        // The index of the light's kind in kLightKinds; a kind not among them is
+        // drawn as a point light, and so reported.
+        static constexpr int kind = 1;
+        static constexpr int position = 2;
+        static constexpr int direction = 5;
+        static constexpr int color = 8;
+        static constexpr int intensity = 12;
+        static constexpr int range = 13;
+        static constexpr int spotAngle = 14;
+        static constexpr int stride = 15;
+    };
 };
+// Light kinds by code ("lightKinds" of the layout's JSON).
+inline constexpr const char* kLightKinds[] = {"Directional", "Point", "Spot", "Ambient"};
 
-// The layout as JSON: every offset of the header by name, "character" and "model"
-// with theirs, and "modes": the mode names by code.
+// The layout as JSON: every offset of the header by name, "character", "model" and
+// "light" with theirs, "modes" and "lightKinds": the names by code.
 nlohmann::json FrameNumbersLayoutJson();
 
 // Writes the numbers of the frame just stepped in `world` (whose render snapshot is

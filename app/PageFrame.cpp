@@ -98,7 +98,7 @@ nlohmann::json SceneSection(FrameContext& f) {
     return {{"name", scene.name}, {"buildIndex", scene.buildIndex}};
 }
 
-nlohmann::json RenderSection(FrameContext& f) { return eng::LightsAndSpritesJson(f.render); }
+nlohmann::json RenderSection(FrameContext& f) { return eng::SpritesJson(f.render); }
 
 nlohmann::json UiSection(FrameContext& f) { return kit::UiSnapshot(f.world, f.canvas); }
 
@@ -202,7 +202,7 @@ std::vector<FrameSection> StandardFrameSections() {
         {"toasts", S::Events, ToastsSection},
         {"scene", S::WhenChanged, SceneSection},
         {"render", S::WhenChanged, RenderSection,
-         [](FrameContext& f) { return eng::LightsAndSpritesFingerprint(f.render); }},
+         [](FrameContext& f) { return eng::SpritesFingerprint(f.render); }},
         {"ui", S::WhenChanged, UiSection, [](FrameContext& f) { return kit::UiFingerprint(f.world, f.canvas); }},
         {"gui", S::WhenChanged, GuiSection},
         {"ads", S::WhenChanged, AdsSection},

@@ -1,8 +1,8 @@
 // The snapshot the browser page reads after each frame, in three parts: the meshes
 // packed as floats (PackedMeshLayout), the numbers that change in nearly every
-// frame packed as doubles (app/FrameNumbers.h: the clock, the camera, the
-// listener, the characters' and weapon models' poses), and the rest as one JSON
-// object of named sections (lights and sprites, widgets, screens, ads, toasts,
+// frame packed as doubles (app/FrameNumbers.h: the clock, the camera, the lights,
+// the listener, the characters' and weapon models' poses), and the rest as one
+// JSON object of named sections (sprites, widgets, screens, ads, toasts,
 // sounds started, the weapon and its shots ...). The page entry
 // (web/src/main.cpp) only hands them over.
 //
@@ -77,7 +77,7 @@ nlohmann::json ShooterSection(FrameContext& f);
 nlohmann::json SoundsSection(FrameContext& f);
 nlohmann::json ToastsSection(FrameContext& f);
 nlohmann::json SceneSection(FrameContext& f);
-// The lights and sprites (the camera travels in the frame numbers).
+// The sprites (the camera and the lights travel in the frame numbers).
 nlohmann::json RenderSection(FrameContext& f);
 nlohmann::json UiSection(FrameContext& f);
 nlohmann::json GuiSection(FrameContext& f);

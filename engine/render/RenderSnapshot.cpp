@@ -134,43 +134,20 @@ void PackRenderMeshes(const RenderFrame& frame, std::vector<float>& out) {
     }
 }
 
-nlohmann::json LightsAndSpritesJson(const RenderFrame& frame) {
-    nlohmann::json lights = nlohmann::json::array();
-    for (const RenderLight& l : frame.lights)
-        lights.push_back({{"id", l.id},
-                          {"kind", l.kind},
-                          {"position", Vec(l.position)},
-                          {"direction", Vec(l.direction)},
-                          {"color", Col(l.color)},
-                          {"intensity", l.intensity},
-                          {"range", l.range},
-                          {"spotAngle", l.spotAngle}});
+nlohmann::json SpritesJson(const RenderFrame& frame) {
     nlohmann::json sprites = nlohmann::json::array();
     for (const RenderSprite& r : frame.sprites)
-        sprites.push_back({{"id", r.id},
-                           {"sprite", r.sprite},
-                           {"matrix", r.world.m},
-                           {"color", Col(r.color)}});
-    return {{"lights", std::move(lights)}, {"sprites", std::move(sprites)}};
+        sprites.push_back({{"id", r.id}, {"sprite", r.sprite}, {"matrix", r.world.m}, {"color", Col(r.color)}});
+    return {{"sprites", std::move(sprites)}};
 }
 
-uint64_t LightsAndSpritesFingerprint(const RenderFrame& frame) {
+uint64_t SpritesFingerprint(const RenderFrame& frame) {
     Fingerprint h;
-    auto vec = [&](const Vector3& v) { h.Add(v.x).Add(v.y).Add(v.z); };
-    auto col = [&](const Color& c) { h.Add(c.r).Add(c.g).Add(c.b).Add(c.a); };
-    h.Add(uint64_t(frame.lights.size()));
-    for (const RenderLight& l : frame.lights) {
-        h.Add(uint64_t(l.id)).Add(l.kind);
-        vec(l.position);
-        vec(l.direction);
-        col(l.color);
-        h.Add(l.intensity).Add(l.range).Add(l.spotAngle);
-    }
     h.Add(uint64_t(frame.sprites.size()));
     for (const RenderSprite& r : frame.sprites) {
         h.Add(uint64_t(r.id)).Add(r.sprite);
         for (float v : r.world.m) h.Add(v);
-        col(r.color);
+        h.Add(r.color.r).Add(r.color.g).Add(r.color.b).Add(r.color.a);
     }
     return h.value();
 }
@@ -186,7 +163,18 @@ nlohmann::json RenderSceneJson(const RenderFrame& frame) {
                           {"background", Col(c.background)},
                           {"orthographic", c.orthographic},
                           {"orthographicSize", c.orthographicSize}};
-    nlohmann::json out = LightsAndSpritesJson(frame);
+    nlohmann::json lights = nlohmann::json::array();
+    for (const RenderLight& l : frame.lights)
+        lights.push_back({{"id", l.id},
+                          {"kind", l.kind},
+                          {"position", Vec(l.position)},
+                          {"direction", Vec(l.direction)},
+                          {"color", Col(l.color)},
+                          {"intensity", l.intensity},
+                          {"range", l.range},
+                          {"spotAngle", l.spotAngle}});
+    nlohmann::json out = SpritesJson(frame);
+    out["lights"] = std::move(lights);
     out["camera"] = std::move(cam);
     out["meshCount"] = frame.meshes.size();
     return out;

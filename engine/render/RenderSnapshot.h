@@ -107,10 +107,11 @@ void PackRenderMeshes(const RenderFrame& frame, std::vector<float>& out);
 //  "sprites": [{"id", "sprite", "matrix" (16, column-major), "color"}], "meshCount"};
 // the meshes travel packed (they are the bulk of a frame; sprites are few).
 nlohmann::json RenderSceneJson(const RenderFrame& frame);
-// The part of RenderSceneJson that changes seldom: {"lights", "sprites"}.
-nlohmann::json LightsAndSpritesJson(const RenderFrame& frame);
-// A fingerprint of what LightsAndSpritesJson writes (every value of the lights and
-// sprites), to tell whether it may have changed without writing it.
-uint64_t LightsAndSpritesFingerprint(const RenderFrame& frame);
+// The part of RenderSceneJson that changes seldom: {"sprites"} (lights flicker and
+// the camera moves in nearly every frame; the page gets those as numbers).
+nlohmann::json SpritesJson(const RenderFrame& frame);
+// A fingerprint of what SpritesJson writes (every value of the sprites), to tell
+// whether it may have changed without writing it.
+uint64_t SpritesFingerprint(const RenderFrame& frame);
 
 }  // namespace eng

@@ -81,18 +81,19 @@ void Visit(const GameObject& go, const std::string& parentPath, float parentAlph
         Visit(*ch->gameObject(), path, alpha, box, canvasHeight, out);
 }
 
-// The values a widget's WriteSnapshot writes.
-void WidgetValues(const Widget& w, Fingerprint& h) {
+// The values a widget's WriteSnapshot writes (ComponentCast: the cached cast, as
+// the walk meets every widget in every frame).
+void WidgetValues(Widget* w, Fingerprint& h) {
     auto col = [&](const Color& c) { h.Add(c.r).Add(c.g).Add(c.b).Add(c.a); };
-    if (auto* t = dynamic_cast<const Text*>(&w)) {
+    if (auto* t = ComponentCast<Text>(w)) {
         h.Add(t->text).Add(t->font).Add(t->fontSize);
         col(t->color);
-    } else if (auto* i = dynamic_cast<const Image*>(&w)) {
+    } else if (auto* i = ComponentCast<Image>(w)) {
         h.Add(i->sprite.path).Add(i->fillAmount());
         col(i->color);
     }
-    if (auto* s = dynamic_cast<const Selectable*>(&w)) h.Add(s->IsInteractable());
-    if (auto* t = dynamic_cast<const Toggle*>(&w)) h.Add(t->isOn());
+    if (auto* s = ComponentCast<Selectable>(w)) h.Add(s->IsInteractable());
+    if (auto* t = ComponentCast<Toggle>(w)) h.Add(t->isOn());
 }
 
 // Visit's walk, hashing what it would write. The path is hashed name by name as the
@@ -134,7 +135,7 @@ void VisitValues(const GameObject& go, float parentAlpha, const Box& parentBox, 
             scaled = true;
         }
         h.Add(w->Kind());
-        WidgetValues(*w, h);
+        WidgetValues(w, h);
     }
     h.Add(uint64_t(0x2f));  // down
     for (const Transform* ch : go.transform()->Children()) VisitValues(*ch->gameObject(), alpha, box, h);

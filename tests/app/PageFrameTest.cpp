@@ -137,7 +137,7 @@ TEST_F(PageFrameTest, SectionsAreNotBuiltWhileTheirFingerprintStays) {
 }
 
 // In a level with enemies out: the frame numbers hold the clock, the camera, the
-// listener and each character's and weapon model's pose, where the layout says,
+// listener, each character's and weapon model's pose and each light, where the layout says,
 // with the values the world has (exactly: doubles hold every float).
 TEST_F(PageFrameTest, FrameNumbersHoldTheClockCameraAndPosesWhereTheLayoutSays) {
     using L = ktq::FrameNumbersLayout;
@@ -154,11 +154,12 @@ TEST_F(PageFrameTest, FrameNumbersHoldTheClockCameraAndPosesWhereTheLayoutSays) 
     std::vector<kit::CharacterPose> characters = kit::CharacterPoses(w);
     std::vector<kit::ModelPose> models = kit::ModelPoses(w);
     ASSERT_FALSE(characters.empty());
-    ASSERT_EQ(n.size(), L::header + characters.size() * C::stride + models.size() * M::stride);
+    eng::RenderFrame render = eng::TakeRenderSnapshot(w);
+    ASSERT_EQ(n.size(), L::header + characters.size() * C::stride + models.size() * M::stride +
+                            render.lights.size() * L::Light::stride);
     EXPECT_EQ(n[L::time], w.clock.unscaledTime);
     EXPECT_EQ(n[L::timeScale], w.clock.timeScale);
     EXPECT_EQ(n[L::characterTime], w.clock.time);
-    eng::RenderFrame render = eng::TakeRenderSnapshot(w);
     ASSERT_TRUE(render.camera.found);
     EXPECT_EQ(n[L::cameraFound], 1);
     EXPECT_EQ(n[L::cameraPosition + 1], render.camera.position.y);
@@ -181,6 +182,16 @@ TEST_F(PageFrameTest, FrameNumbersHoldTheClockCameraAndPosesWhereTheLayoutSays) 
         EXPECT_EQ(m[M::id], models[i].id);
         EXPECT_EQ(m[M::position], models[i].position.x);
         EXPECT_EQ(m[M::scale], models[i].scale);
+    }
+    ASSERT_EQ(n[L::lightCount], double(render.lights.size()));
+    ASSERT_FALSE(render.lights.empty());
+    const double* lights = n.data() + L::header + characters.size() * C::stride + models.size() * M::stride;
+    for (size_t i = 0; i < render.lights.size(); ++i) {
+        const double* l = lights + i * L::Light::stride;
+        EXPECT_EQ(l[L::Light::id], render.lights[i].id);
+        EXPECT_EQ(ktq::kLightKinds[int(l[L::Light::kind])], render.lights[i].kind);
+        EXPECT_EQ(l[L::Light::intensity], render.lights[i].intensity);
+        EXPECT_EQ(l[L::Light::direction + 1], render.lights[i].direction.y);
     }
     // The layout's JSON names every offset once; the modes are named by code.
     nlohmann::json layout = ktq::FrameNumbersLayoutJson();

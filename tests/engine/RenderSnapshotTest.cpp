@@ -128,9 +128,9 @@ TEST_F(RenderSnapshotTest, SpritesAndTheOrthographicCameraAreInTheJson) {
     EXPECT_NEAR(corner.z, 3, 1e-5);
 }
 
-// The lights-and-sprites fingerprint moves exactly when their JSON does: the
-// camera and the meshes travel elsewhere and leave it be.
-TEST_F(RenderSnapshotTest, LightsAndSpritesFingerprintMovesExactlyWhenTheirJsonDoes) {
+// The sprites' fingerprint moves exactly when their JSON does: the camera, the
+// lights and the meshes travel elsewhere and leave it be.
+TEST_F(RenderSnapshotTest, SpritesFingerprintMovesExactlyWhenTheirJsonDoes) {
     GameObject* lamp = world.CreateObject("Lamp");
     Light* light = lamp->AddComponent<Light>();
     SpriteRenderer* sprite = world.CreateObject("Back")->AddComponent<SpriteRenderer>();
@@ -150,26 +150,26 @@ TEST_F(RenderSnapshotTest, LightsAndSpritesFingerprintMovesExactlyWhenTheirJsonD
          },
          false},
         {"a mesh recoloured", [&] { box->color = Color::Red(); }, false},
-        {"the light's intensity", [&] { light->intensity = 2; }, true},
-        {"the light's kind", [&] { light->kind = "Spot"; }, true},
-        {"the lamp turned", [&] { lamp->transform()->SetRotation(Quaternion::Euler(0, 90, 0)); }, true},
+        {"the light's intensity", [&] { light->intensity = 2; }, false},
+        {"the lamp turned", [&] { lamp->transform()->SetRotation(Quaternion::Euler(0, 90, 0)); }, false},
+        {"the sprite moved", [&] { sprite->transform()->SetPosition({1, 0, 0}); }, true},
         {"the sprite's picture", [&] { sprite->sprite.path = "sprites/a.png"; }, true},
         {"the sprite's colour", [&] { sprite->color = Color::Green(); }, true},
         {"the sprite turned off", [&] { sprite->SetEnabled(false); }, true},
     };
     Frames(1);
     RenderFrame f = TakeRenderSnapshot(world);
-    nlohmann::json before = LightsAndSpritesJson(f);
-    uint64_t print = LightsAndSpritesFingerprint(f);
+    nlohmann::json before = SpritesJson(f);
+    uint64_t print = SpritesFingerprint(f);
     for (const Step& s : steps) {
         s.change();
         Frames(1);
         f = TakeRenderSnapshot(world);
-        nlohmann::json now = LightsAndSpritesJson(f);
+        nlohmann::json now = SpritesJson(f);
         EXPECT_EQ(now != before, s.shows) << s.what;
-        EXPECT_EQ(LightsAndSpritesFingerprint(f) != print, s.shows) << s.what;
+        EXPECT_EQ(SpritesFingerprint(f) != print, s.shows) << s.what;
         before = std::move(now);
-        print = LightsAndSpritesFingerprint(f);
+        print = SpritesFingerprint(f);
     }
 }
 

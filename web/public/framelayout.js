@@ -1,6 +1,6 @@
 // Where the page reads each frame number (ktq_frame_numbers: the doubles of the
-// clock, the camera, the listener and the characters' and weapon models' poses
-// that change in nearly every frame), which JSON sections come only when
+// clock, the camera, the lights, the listener and the characters' and weapon
+// models' poses that change in nearly every frame), which JSON sections come only when
 // something happened, and the reading of one frame: the JSON sections the module
 // sent (those that changed) plus those numbers, merged into what the page kept of
 // the frames before. The module's own definition
@@ -12,6 +12,9 @@ const CHARACTER = Object.freeze({
   id: 0, position: 1, rotation: 4, speed: 8, mode: 9, sees: 10, attack: 11, fired: 12, hp: 13, dead: 14, stride: 15,
 });
 const MODEL = Object.freeze({ id: 0, position: 1, rotation: 4, scale: 8, stride: 9 });
+const LIGHT = Object.freeze({
+  id: 0, kind: 1, position: 2, direction: 5, color: 8, intensity: 12, range: 13, spotAngle: 14, stride: 15,
+});
 
 export const FRAME_LAYOUT = Object.freeze({
   time: 0,
@@ -34,10 +37,13 @@ export const FRAME_LAYOUT = Object.freeze({
   characterTime: 29,
   characterCount: 30,
   modelCount: 31,
-  header: 32, // then the characters, then the models
+  lightCount: 32,
+  header: 33, // then the characters, the models and the lights
   character: CHARACTER,
   model: MODEL,
+  light: LIGHT,
   modes: Object.freeze(['patrol', 'chase', 'attack', 'idle']),
+  lightKinds: Object.freeze(['Directional', 'Point', 'Spot', 'Ambient']),
   // JSON sections a frame has only when something happened in it (read as empty
   // when left out, never kept).
   eventSections: Object.freeze(['sounds', 'toasts']),
@@ -64,12 +70,13 @@ export function frameLayoutMismatch(moduleLayout) {
 const vec = (n, at, k) => Array.from(n.subarray(at, at + k));
 
 // The frame numbers `n` (a Float64Array of the module's heap) as the page's frame
-// objects: time, timeScale, the camera and mesh count (under render), the
+// objects: time, timeScale, the camera, lights and mesh count (under render), the
 // listener, the characters' poses ({time, list}) and the weapon models' poses.
 export function decodeFrameNumbers(n) {
   const L = FRAME_LAYOUT;
   const C = L.character;
   const M = L.model;
+  const G = L.light;
   const listener = { volume: n[L.listenerVolume], paused: n[L.listenerPaused] === 1 };
   if (n[L.listenerFound] === 1) {
     listener.position = vec(n, L.listenerPosition, 3);
@@ -95,6 +102,19 @@ export function decodeFrameNumbers(n) {
   for (let i = 0; i < n[L.modelCount]; i++, at += M.stride) {
     models.push({ id: n[at + M.id], p: vec(n, at + M.position, 3), q: vec(n, at + M.rotation, 4), scale: n[at + M.scale] });
   }
+  const lights = [];
+  for (let i = 0; i < n[L.lightCount]; i++, at += G.stride) {
+    lights.push({
+      id: n[at + G.id],
+      kind: L.lightKinds[n[at + G.kind]] || 'Point',
+      position: vec(n, at + G.position, 3),
+      direction: vec(n, at + G.direction, 3),
+      color: vec(n, at + G.color, 4),
+      intensity: n[at + G.intensity],
+      range: n[at + G.range],
+      spotAngle: n[at + G.spotAngle],
+    });
+  }
   return {
     time: n[L.time],
     timeScale: n[L.timeScale],
@@ -110,6 +130,7 @@ export function decodeFrameNumbers(n) {
       orthographic: n[L.cameraOrthographic] === 1,
       orthographicSize: n[L.cameraOrthographicSize],
     },
+    lights,
     listener,
     characters: { time: n[L.characterTime], list },
     models,
@@ -133,7 +154,7 @@ export function readFrame(mod, kept = null) {
   for (const name of FRAME_LAYOUT.eventSections) frame[name] = fresh[name] || [];
   frame.time = numbers.time;
   frame.timeScale = numbers.timeScale;
-  frame.render = { ...frame.render, camera: numbers.camera, meshCount: numbers.meshCount };
+  frame.render = { ...frame.render, camera: numbers.camera, lights: numbers.lights, meshCount: numbers.meshCount };
   frame.listener = numbers.listener;
   frame.characters = numbers.characters;
   const looks = new Map((frame.modelLooks || []).map((m) => [m.id, m]));

@@ -91,7 +91,10 @@ test('both builds tell the page the frame numbers\' layout it reads, and the num
     assert.ok(Math.abs(frame.time - 0.5) < 1e-4, `time ${frame.time}`); // steps of whole microseconds
     assert.equal(frame.timeScale, 1);
     assert.equal(frame.render.meshCount, mod._ktq_mesh_count());
-    assert.ok(Array.isArray(frame.render.lights), 'the lights kept beside the camera');
+    assert.ok(frame.render.lights.length > 0, 'the menu is lit');
+    for (const l of frame.render.lights) {
+      assert.ok(FRAME_LAYOUT.lightKinds.includes(l.kind) && l.intensity >= 0 && l.color.length === 4, JSON.stringify(l));
+    }
     const cam = frame.render.camera;
     assert.ok(cam.found && cam.fov > 0 && cam.far > cam.near, JSON.stringify(cam));
     assert.ok(Math.abs(Math.hypot(...cam.rotation) - 1) < 1e-5, `rotation ${cam.rotation}`);
@@ -100,9 +103,9 @@ test('both builds tell the page the frame numbers\' layout it reads, and the num
       assert.ok(Number.isInteger(c.id) && c.id > 0 && FRAME_LAYOUT.modes.includes(c.mode), JSON.stringify(c));
       assert.ok(Math.abs(Math.hypot(...c.q) - 1) < 1e-5, `character ${c.id}: rotation ${c.q}`);
     }
-    const { character, model } = FRAME_LAYOUT;
-    assert.equal(mod._ktq_frame_number_count(),
-      FRAME_LAYOUT.header + frame.characters.list.length * character.stride + frame.models.length * model.stride);
+    const { character, model, light } = FRAME_LAYOUT;
+    assert.equal(mod._ktq_frame_number_count(), FRAME_LAYOUT.header + frame.characters.list.length * character.stride
+      + frame.models.length * model.stride + frame.render.lights.length * light.stride);
   }
   const character = { ...FRAME_LAYOUT.character, hp: 12 };
   assert.match(frameLayoutMismatch({ ...FRAME_LAYOUT, character }), /character\.hp: module 12, page 13/);
