@@ -6,6 +6,8 @@
 
 #include "engine/World.h"
 #include "engine/audio/Audio.h"
+#include "kits/shooter/PlayerCharacter.h"
+#include "kits/shooter/ShooterWorld.h"
 
 namespace ktq {
 
@@ -38,6 +40,8 @@ nlohmann::json FrameNumbersLayoutJson() {
             {"characterCount", L::characterCount},
             {"modelCount", L::modelCount},
             {"lightCount", L::lightCount},
+            {"playerFound", L::playerFound},
+            {"playerPosition", L::playerPosition},
             {"header", L::header},
             {"character",
              {{"id", C::id},
@@ -134,6 +138,10 @@ void PackFrameNumbers(eng::World& world, const eng::RenderFrame& render,
     h[L::characterCount] = double(characters.size());
     h[L::modelCount] = double(models.size());
     h[L::lightCount] = double(lights.size());
+    if (kit::PlayerCharacter* p = world.Service<kit::ShooterWorld>().Player()) {
+        h[L::playerFound] = 1;
+        Put(h + L::playerPosition, p->transform()->position());
+    }
     double* at = h + L::header;
     for (const kit::CharacterPose& c : characters) {
         at[C::id] = c.id;

@@ -1,5 +1,6 @@
 // The numbers of the page's snapshot that change in nearly every frame (the clock,
-// the camera, the lights, the listener, the characters' and weapon models' poses),
+// the camera, the lights, the listener, the player's position, the characters' and
+// weapon models' poses),
 // packed as
 // doubles the page reads straight from the module's memory instead of parsing
 // them out of JSON text. A double holds every float and id exactly, so the page
@@ -49,7 +50,9 @@ struct FrameNumbersLayout {
     static constexpr int characterCount = 30;
     static constexpr int modelCount = 31;
     static constexpr int lightCount = 32;
-    static constexpr int header = 33;
+    static constexpr int playerFound = 33;     // 0: no player, no position
+    static constexpr int playerPosition = 34;  // x, y, z (the kit's player character)
+    static constexpr int header = 37;
     struct Character {
         static constexpr int id = 0;
         static constexpr int position = 1;

@@ -65,10 +65,17 @@ const char* AdKindName(kit::AdKind k) {
 }  // namespace
 
 nlohmann::json ShooterSection(FrameContext& f) {
-    nlohmann::json shooter = kit::ShooterStateJson(f.world, f.lastShotId);
-    if (auto it = shooter.find("lastShotId"); it != shooter.end() && it->is_number_unsigned())
-        f.lastShotId = it->get<uint64_t>();
+    kit::ShooterWorld& kitWorld = f.world.Service<kit::ShooterWorld>();
+    nlohmann::json shooter = kit::ShooterStateJson(f.world, kitWorld.LastShotId());
+    shooter.erase("shots");
+    if (auto p = shooter.find("player"); p != shooter.end()) p->erase("position");
     return shooter;
+}
+
+nlohmann::json ShotsSection(FrameContext& f) {
+    nlohmann::json shots = kit::ShotsJson(f.world, f.lastShotId);
+    f.lastShotId = f.world.Service<kit::ShooterWorld>().LastShotId();
+    return shots;
 }
 
 nlohmann::json SoundsSection(FrameContext& f) {
@@ -195,14 +202,30 @@ nlohmann::json PlayerSection(FrameContext& f, PlayerTrack& track) {
 std::vector<FrameSection> StandardFrameSections() {
     using S = SectionSend;
     auto track = std::make_shared<PlayerTrack>();
+    // The player's hits and hurts of the frame, taken out of the player section
+    // (which then changes only with the player's state) into one of their own.
+    auto hits = std::make_shared<nlohmann::json>();
     return {
-        {"shooter", S::Always, ShooterSection},
-        {"player", S::Always, [track](FrameContext& f) { return PlayerSection(f, *track); }},
+        {"shooter", S::WhenChanged, ShooterSection,
+         [](FrameContext& f) { return kit::ShooterStateFingerprint(f.world); }},
+        {"shots", S::Events, ShotsSection},
+        {"player", S::WhenChanged,
+         [track, hits](FrameContext& f) {
+             nlohmann::json player = PlayerSection(f, *track);
+             *hits = nullptr;
+             if (player.is_object()) {
+                 if (!player["hits"].empty() || !player["damage"].empty())
+                     *hits = {{"hits", player["hits"]}, {"damage", player["damage"]}};
+                 player.erase("hits");
+                 player.erase("damage");
+             }
+             return player;
+         }},
+        {"playerHits", S::Events, [hits](FrameContext&) { return std::move(*hits); }},
         {"sounds", S::Events, SoundsSection},
         {"toasts", S::Events, ToastsSection},
         {"scene", S::WhenChanged, SceneSection},
-        {"render", S::WhenChanged, RenderSection,
-         [](FrameContext& f) { return eng::SpritesFingerprint(f.render); }},
+        {"render", S::WhenChanged, RenderSection, [](FrameContext& f) { return eng::SpritesFingerprint(f.render); }},
         {"ui", S::WhenChanged, UiSection, [](FrameContext& f) { return kit::UiFingerprint(f.world, f.canvas); }},
         {"gui", S::WhenChanged, GuiSection},
         {"ads", S::WhenChanged, AdsSection},
@@ -230,6 +253,7 @@ std::string FrameJsonText::Finish() {
 PageFrame::PageFrame() : sections_(StandardFrameSections()) {
     last_.resize(sections_.size());
     lastFingerprint_.resize(sections_.size());
+    sent_.resize(sections_.size());
 }
 
 void PageFrame::SetCanvas(double width, double height) {
@@ -241,6 +265,7 @@ void PageFrame::AddSection(FrameSection section) {
     sections_.push_back(std::move(section));
     last_.emplace_back();
     lastFingerprint_.push_back(0);
+    sent_.push_back(false);
 }
 
 const std::string& PageFrame::Write(GameSession& session) {
@@ -262,13 +287,14 @@ const std::string& PageFrame::Write(GameSession& session) {
         }
         if (section.fingerprint) {
             uint64_t print = section.fingerprint(context);
-            if (!last_[i].is_null() && print == lastFingerprint_[i]) continue;
+            if (sent_[i] && print == lastFingerprint_[i]) continue;
             lastFingerprint_[i] = print;
         }
         nlohmann::json value = section.make(context);
-        if (!last_[i].is_null() && last_[i] == value) continue;
+        if (sent_[i] && last_[i] == value) continue;
         out.Add(section.name, value);
         last_[i] = std::move(value);
+        sent_[i] = true;
     }
     text_ = out.Finish();
     return text_;
@@ -283,6 +309,7 @@ std::vector<std::string> PageFrame::EventSections() const {
 
 void PageFrame::SendAllNext() {
     for (nlohmann::json& l : last_) l = nullptr;
+    sent_.assign(sent_.size(), false);
 }
 
 }  // namespace ktq

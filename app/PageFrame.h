@@ -16,8 +16,8 @@
 // Sticky sections (widgets above all: a few kilobytes, the bulk of the text) are
 // left out while they equal what the last frame answered; the page keeps the last
 // value of a section left out. One with a fingerprint is not even built while its
-// fingerprint stays the same. Sounds and toasts come only in frames that have
-// some; shots and hits are in every frame.
+// fingerprint stays the same. What happened in a frame (sounds, toasts, shots, the
+// player's hits and hurts) comes only in frames that have some.
 // Depends on app/GameSession, the engine's render and UI snapshots and the kits'
 // screen and shooter snapshots.
 #pragma once
@@ -48,7 +48,7 @@ struct FrameContext {
     const std::vector<kit::ModelPose>& models;
     // The canvas box in UI units the widgets are laid out in.
     eng::Vector2 canvas;
-    // Shots after this id are new to the page; the shooter section moves it on.
+    // Shots after this id are new to the page; the shots section moves it on.
     uint64_t& lastShotId;
 };
 
@@ -73,7 +73,11 @@ struct FrameSection {
 std::vector<FrameSection> StandardFrameSections();
 
 // One function per section (what the rows of StandardFrameSections call).
+// The kit's shooter state without the shots and the player's position (in the
+// frame numbers); the shots new to the page, as their own section (moves
+// lastShotId on).
 nlohmann::json ShooterSection(FrameContext& f);
+nlohmann::json ShotsSection(FrameContext& f);
 nlohmann::json SoundsSection(FrameContext& f);
 nlohmann::json ToastsSection(FrameContext& f);
 nlohmann::json SceneSection(FrameContext& f);
@@ -106,7 +110,8 @@ struct PlayerTrack {
 //  "hits": [{"kind": "body" | "head" | "kill"}]   the player's shots that landed since the last frame,
 //  "damage": [{"amount", "bearing"}]}             hits taken since the last frame; bearing in
 // degrees from straight ahead, clockwise (to the right), null when the source is unknown.
-// Null without a player.
+// Null without a player. The frame sends "hits" and "damage" apart, as the Events
+// section "playerHits" ({"hits", "damage"}, in frames that have any).
 nlohmann::json PlayerSection(FrameContext& f, PlayerTrack& track);
 
 // Writes `{"key":value,...}` one section at a time; values that cannot be UTF-8
@@ -151,9 +156,10 @@ public:
 
 private:
     std::vector<FrameSection> sections_;
-    // The last value sent of each section, by index (null: not sent yet).
+    // The last value sent of each section, by index, whether it was sent since the
+    // start (or the last SendAllNext), and the fingerprint it was built at.
     std::vector<nlohmann::json> last_;
-    // The fingerprint of each section's last value sent (0 with it: not known).
+    std::vector<bool> sent_;
     std::vector<uint64_t> lastFingerprint_;
     std::vector<float> meshes_;
     std::vector<double> numbers_;

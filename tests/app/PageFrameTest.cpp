@@ -18,15 +18,20 @@
 #include "engine/audio/Audio.h"
 #include "engine/data/AssetSource.h"
 #include "engine/ui/UiQuery.h"
+#include "kits/shooter/CameraRig.h"
 #include "kits/shooter/CharacterView.h"
 #include "kits/shooter/PlayerCharacter.h"
 #include "kits/shooter/ShooterWorld.h"
+#include "kits/shooter/Weapon.h"
+#include "kits/shooter/WeaponSet.h"
 
 namespace {
 
-const std::vector<std::string> kEveryFrame = {"shooter", "player"};
-const std::vector<std::string> kSticky = {"scene", "render",          "ui",         "gui",
-                                          "ads",   "characterBodies", "modelLooks", "campaign"};
+// Every section of the table is sent when changed, but for what happened in the
+// frame (sent when there is any).
+const std::vector<std::string> kSticky = {"shooter", "player", "scene",           "render",     "ui",
+                                          "gui",     "ads",    "characterBodies", "modelLooks", "campaign"};
+const std::vector<std::string> kEvents = {"shots", "playerHits", "sounds", "toasts"};
 
 // The top-level keys in the order written.
 std::vector<std::string> Keys(const std::string& text) {
@@ -52,8 +57,8 @@ struct PageFrameTest : ::testing::Test {
 
 TEST_F(PageFrameTest, SectionsInOrderStickyOnesOnlyWhenChanged) {
     ktq::PageFrame frame;
-    std::vector<std::string> all = kEveryFrame;
-    all.insert(all.end(), kSticky.begin(), kSticky.end());
+    const std::vector<std::string>& all = kSticky;
+    const std::vector<std::string> none;
     eng::World& w = session->world();
     w.Service<eng::AudioWorld>().Clear();
     const std::string first = frame.Write(*session);
@@ -65,8 +70,8 @@ TEST_F(PageFrameTest, SectionsInOrderStickyOnesOnlyWhenChanged) {
     EXPECT_EQ(frame.numbers()[ktq::FrameNumbersLayout::meshCount], frame.meshCount());
     EXPECT_EQ(frame.packedMeshes().size(), size_t(frame.meshCount()) * eng::kPackedMeshFloats);
 
-    // Nothing moved: only the sections of every frame.
-    EXPECT_EQ(Keys(frame.Write(*session)), kEveryFrame);
+    // Nothing moved: nothing sent.
+    EXPECT_EQ(Keys(frame.Write(*session)), none);
     frame.SendAllNext();
     EXPECT_EQ(Keys(frame.Write(*session)), all);
 
@@ -75,14 +80,12 @@ TEST_F(PageFrameTest, SectionsInOrderStickyOnesOnlyWhenChanged) {
     shot.kind = eng::SoundEvent::OneShot;
     shot.clip = "sounds/shot.wav";
     w.Service<eng::AudioWorld>().Record(shot);
-    std::vector<std::string> expected = kEveryFrame;
-    expected.push_back("sounds");
     const std::string soundedText = frame.Write(*session);
-    EXPECT_EQ(Keys(soundedText), expected);
+    EXPECT_EQ(Keys(soundedText), std::vector<std::string>{"sounds"});
     nlohmann::json sounded = nlohmann::json::parse(soundedText);
     EXPECT_EQ(sounded["sounds"][0]["clip"], "sounds/shot.wav");
-    EXPECT_EQ(Keys(frame.Write(*session)), kEveryFrame);
-    EXPECT_EQ(frame.EventSections(), (std::vector<std::string>{"sounds", "toasts"}));
+    EXPECT_EQ(Keys(frame.Write(*session)), none);
+    EXPECT_EQ(frame.EventSections(), kEvents);
 
     // A new canvas shape changes the widget boxes: the ui section comes again.
     frame.SetCanvas(1920, 4000);
@@ -166,6 +169,10 @@ TEST_F(PageFrameTest, FrameNumbersHoldTheClockCameraAndPosesWhereTheLayoutSays) 
     EXPECT_EQ(n[L::cameraRotation + 3], render.camera.rotation.w);
     EXPECT_EQ(n[L::cameraFov], render.camera.fieldOfView);
     EXPECT_EQ(n[L::listenerFound], 1);
+    kit::PlayerCharacter* player = w.Service<kit::ShooterWorld>().Player();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(n[L::playerFound], 1);
+    EXPECT_EQ(n[L::playerPosition + 2], player->transform()->position().z);
     ASSERT_EQ(n[L::characterCount], double(characters.size()));
     ASSERT_EQ(n[L::modelCount], double(models.size()));
     for (size_t i = 0; i < characters.size(); ++i) {
@@ -231,8 +238,8 @@ TEST_F(PageFrameTest, PlayerSectionReportsHealthHitsAndDamageOnce) {
     kitWorld.RecordShot(fromRight);
     p->hitPoints -= 5 + 7;
     // The player's own shots: a body hit, a head shot, a kill, a miss.
-    for (auto [head, kill, hit] : {std::tuple{false, false, true}, {true, false, true}, {true, true, true},
-                                   {false, false, false}}) {
+    for (auto [head, kill, hit] :
+         {std::tuple{false, false, true}, {true, false, true}, {true, true, true}, {false, false, false}}) {
         kit::ShotRecord s;
         s.byPlayer = true;
         s.hit = s.hitCharacter = hit;
@@ -240,19 +247,35 @@ TEST_F(PageFrameTest, PlayerSectionReportsHealthHitsAndDamageOnce) {
         s.killed = kill;
         kitWorld.RecordShot(s);
     }
-    player = nlohmann::json::parse(frame.Write(*session))["player"];
-    ASSERT_EQ(player["damage"].size(), 2u) << player.dump();
-    EXPECT_EQ(player["damage"][0]["amount"], 5);
-    EXPECT_NEAR(player["damage"][0]["bearing"].get<double>(), 90, 1);
-    EXPECT_NEAR(player["damage"][1]["amount"].get<double>(), 7, 1e-3);
-    EXPECT_TRUE(player["damage"][1]["bearing"].is_null());
-    EXPECT_EQ(player["hits"], nlohmann::json::parse(R"([{"kind":"body"},{"kind":"head"},{"kind":"kill"}])"));
-    EXPECT_EQ(player["health"], p->hitPoints);
+    nlohmann::json next = nlohmann::json::parse(frame.Write(*session));
+    const nlohmann::json& hits = next["playerHits"];
+    ASSERT_EQ(hits["damage"].size(), 2u) << next.dump();
+    EXPECT_EQ(hits["damage"][0]["amount"], 5);
+    EXPECT_NEAR(hits["damage"][0]["bearing"].get<double>(), 90, 1);
+    EXPECT_NEAR(hits["damage"][1]["amount"].get<double>(), 7, 1e-3);
+    EXPECT_TRUE(hits["damage"][1]["bearing"].is_null());
+    EXPECT_EQ(hits["hits"], nlohmann::json::parse(R"([{"kind":"body"},{"kind":"head"},{"kind":"kill"}])"));
+    EXPECT_EQ(next["player"]["health"], p->hitPoints);
+    EXPECT_FALSE(next["player"].contains("hits"));
+    EXPECT_EQ(next["shots"].size(), 5u);
+    EXPECT_EQ(next["shooter"]["player"]["hitPoints"], p->hitPoints);
+    EXPECT_FALSE(next["shooter"]["player"].contains("position"));  // in the frame numbers
 
-    // Reported once: the next frame has neither.
-    player = nlohmann::json::parse(frame.Write(*session))["player"];
-    EXPECT_TRUE(player["damage"].empty());
-    EXPECT_TRUE(player["hits"].empty());
+    // Reported once: the next frame has neither, nor the shots.
+    next = nlohmann::json::parse(frame.Write(*session));
+    EXPECT_FALSE(next.contains("playerHits")) << next.dump();
+    EXPECT_FALSE(next.contains("shots"));
+    EXPECT_FALSE(next.contains("shooter"));
+
+    // A round fired from the magazine: the shooter and player sections come again.
+    kit::CameraRig* rig = kitWorld.MainRig();
+    ASSERT_NE(rig, nullptr);
+    kit::Weapon* in = rig->weapons.Get()->CurrentWeapon();
+    ASSERT_NE(in, nullptr);
+    in->bulletsLeft -= 1;
+    next = nlohmann::json::parse(frame.Write(*session));
+    EXPECT_EQ(next["shooter"]["weapon"]["bulletsLeft"], in->bulletsLeft) << next.dump();
+    EXPECT_EQ(next["player"]["weapon"]["magazine"], in->bulletsLeft);
 }
 
 TEST(FrameJsonTextTest, BrokenUtf8IsReplacedNotFatal) {

@@ -38,15 +38,18 @@ export const FRAME_LAYOUT = Object.freeze({
   characterCount: 30,
   modelCount: 31,
   lightCount: 32,
-  header: 33, // then the characters, the models and the lights
+  playerFound: 33,
+  playerPosition: 34,
+  header: 37, // then the characters, the models and the lights
   character: CHARACTER,
   model: MODEL,
   light: LIGHT,
   modes: Object.freeze(['patrol', 'chase', 'attack', 'idle']),
   lightKinds: Object.freeze(['Directional', 'Point', 'Spot', 'Ambient']),
   // JSON sections a frame has only when something happened in it (read as empty
-  // when left out, never kept).
-  eventSections: Object.freeze(['sounds', 'toasts']),
+  // when left out, never kept): the shots go into the shooter section, the
+  // player's hits and hurts into the player section, as they were read before.
+  eventSections: Object.freeze(['shots', 'playerHits', 'sounds', 'toasts']),
 });
 
 function differences(page, module, at, out) {
@@ -132,6 +135,7 @@ export function decodeFrameNumbers(n) {
     },
     lights,
     listener,
+    playerPosition: n[L.playerFound] === 1 ? vec(n, L.playerPosition, 3) : null,
     characters: { time: n[L.characterTime], list },
     models,
   };
@@ -152,6 +156,18 @@ export function readFrame(mod, kept = null) {
   const numbers = decodeFrameNumbers(mod.HEAPF64.subarray(at, at + mod._ktq_frame_number_count()));
   const frame = Object.assign({}, kept, fresh);
   for (const name of FRAME_LAYOUT.eventSections) frame[name] = fresh[name] || [];
+  if (frame.shooter) {
+    frame.shooter = { ...frame.shooter, shots: frame.shots };
+    if (frame.shooter.player && numbers.playerPosition) {
+      frame.shooter.player = { ...frame.shooter.player, position: numbers.playerPosition };
+    }
+  }
+  if (frame.player) {
+    const hits = fresh.playerHits || {};
+    frame.player = { ...frame.player, hits: hits.hits || [], damage: hits.damage || [] };
+  }
+  delete frame.shots;
+  delete frame.playerHits;
   frame.time = numbers.time;
   frame.timeScale = numbers.timeScale;
   frame.render = { ...frame.render, camera: numbers.camera, lights: numbers.lights, meshCount: numbers.meshCount };

@@ -77,12 +77,11 @@ test('a frame leaves out the sections that did not change since the last one', a
   putBundle(mod, shipped());
   assert.equal(mod._ktq_boot(), 1);
   mod._ktq_tick(1 / 60);
-  const sticky = ['scene', 'render', 'ui', 'gui', 'ads'];
+  const sticky = ['scene', 'render', 'ui', 'gui', 'ads', 'shooter'];
   const first = sentOf(mod);
   for (const key of sticky) assert.ok(key in first, key);
   const again = sentOf(mod);
   for (const key of sticky) assert.ok(!(key in again), `${key} sent again unchanged`);
-  assert.ok('shooter' in again);
   for (const key of ['sounds', 'toasts']) assert.deepEqual(readFrame(mod).frame[key], [], `${key} read as none`);
   // Another window shape moves the widgets: the screens come again, and only they.
   mod._ktq_set_canvas(1080, 1920, 1080, 1920);

@@ -99,6 +99,7 @@ test('both builds tell the page the frame numbers\' layout it reads, and the num
     assert.ok(cam.found && cam.fov > 0 && cam.far > cam.near, JSON.stringify(cam));
     assert.ok(Math.abs(Math.hypot(...cam.rotation) - 1) < 1e-5, `rotation ${cam.rotation}`);
     assert.equal(typeof frame.listener.volume, 'number');
+    assert.deepEqual(frame.shooter.shots, [], 'no shots in the menu');
     for (const c of frame.characters.list) {
       assert.ok(Number.isInteger(c.id) && c.id > 0 && FRAME_LAYOUT.modes.includes(c.mode), JSON.stringify(c));
       assert.ok(Math.abs(Math.hypot(...c.q) - 1) < 1e-5, `character ${c.id}: rotation ${c.q}`);
