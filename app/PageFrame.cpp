@@ -9,6 +9,7 @@
 #include "app/GameSession.h"
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
+#include "engine/Fingerprint.h"
 #include "engine/World.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/ImmediateGui.h"
@@ -125,6 +126,15 @@ nlohmann::json AdsSection(FrameContext& f) {
     return out;
 }
 
+uint64_t AdsFingerprint(FrameContext& f) {
+    eng::Fingerprint h;
+    for (const kit::AdView& v : f.session.ads().Snapshot()) {
+        h.Add(v.id).Add(int(v.kind)).Add(v.adUnitId).Add(v.size.width).Add(v.size.height);
+        h.Add(int(v.anchor)).Add(v.title).Add(v.rewardEarned);
+    }
+    return h.value();
+}
+
 nlohmann::json CharacterBodiesSection(FrameContext& f) { return kit::CharacterBodiesJson(f.world); }
 nlohmann::json ModelLooksSection(FrameContext& f) { return kit::ModelLooksJson(f.world); }
 nlohmann::json CampaignSection(FrameContext&) {
@@ -199,6 +209,26 @@ nlohmann::json PlayerSection(FrameContext& f, PlayerTrack& track) {
             {"damage", damage}};
 }
 
+uint64_t PlayerFingerprint(FrameContext& f) {
+    eng::Fingerprint h;
+    kit::ShooterWorld& kitWorld = f.world.Service<kit::ShooterWorld>();
+    h.Add(kitWorld.LastShotId());  // new shots: hits to report
+    kit::PlayerCharacter* p = kitWorld.Player();
+    if (!p) return h.Add(false).value();
+    h.Add(true).Add(p->hitPoints).Add(p->maximumHitPoints).Add(p->IsDead());
+    kit::CameraRig* rig = kitWorld.MainRig();
+    kit::WeaponSet* set = rig ? (rig->Resolve(), rig->weapons.Get()) : nullptr;
+    if (kit::Weapon* in = set ? set->CurrentWeapon() : nullptr) {
+        h.Add(in->weaponName.empty() ? in->gameObject()->name : in->weaponName).Add(in->unarmed);
+        h.Add(in->bulletsLeft).Add(in->bulletsPerClip).Add(in->ammo).Add(in->infiniteAmmo).Add(set->switching);
+        // A reload's progress moves with the clock.
+        h.Add(in->reloading).Add(in->reloadTime).Add(in->reloading ? f.world.clock.time : 0.0);
+    } else {
+        h.Add(uint64_t(0));
+    }
+    return h.value();
+}
+
 std::vector<FrameSection> StandardFrameSections() {
     using S = SectionSend;
     auto track = std::make_shared<PlayerTrack>();
@@ -209,6 +239,8 @@ std::vector<FrameSection> StandardFrameSections() {
         {"shooter", S::WhenChanged, ShooterSection,
          [](FrameContext& f) { return kit::ShooterStateFingerprint(f.world); }},
         {"shots", S::Events, ShotsSection},
+        // Built only when what it reads moved (PlayerFingerprint), so the track of
+        // the health and the reload seen last moves with it.
         {"player", S::WhenChanged,
          [track, hits](FrameContext& f) {
              nlohmann::json player = PlayerSection(f, *track);
@@ -220,15 +252,21 @@ std::vector<FrameSection> StandardFrameSections() {
                  player.erase("damage");
              }
              return player;
+         },
+         PlayerFingerprint},
+        {"playerHits", S::Events,
+         [hits](FrameContext&) {
+             nlohmann::json out = std::move(*hits);
+             *hits = nullptr;
+             return out;
          }},
-        {"playerHits", S::Events, [hits](FrameContext&) { return std::move(*hits); }},
         {"sounds", S::Events, SoundsSection},
         {"toasts", S::Events, ToastsSection},
         {"scene", S::WhenChanged, SceneSection},
         {"render", S::WhenChanged, RenderSection, [](FrameContext& f) { return eng::SpritesFingerprint(f.render); }},
         {"ui", S::WhenChanged, UiSection, [](FrameContext& f) { return kit::UiFingerprint(f.world, f.canvas); }},
         {"gui", S::WhenChanged, GuiSection},
-        {"ads", S::WhenChanged, AdsSection},
+        {"ads", S::WhenChanged, AdsSection, AdsFingerprint},
         // The enemies' bodies drawn as animated rigs (they change as enemies come and go).
         {"characterBodies", S::WhenChanged, CharacterBodiesSection,
          [](FrameContext& f) { return kit::CharacterBodiesFingerprint(f.world, f.characters); }},
@@ -273,8 +311,9 @@ const std::string& PageFrame::Write(GameSession& session) {
     fit_.Fit(w, canvas_);
     eng::RenderFrame render = eng::TakeRenderSnapshot(w);
     eng::PackRenderMeshes(render, meshes_);
-    std::vector<kit::CharacterPose> characters = kit::CharacterPoses(w);
-    std::vector<kit::ModelPose> models = kit::ModelPoses(w);
+    std::vector<kit::CharacterPose> characters;
+    std::vector<kit::ModelPose> models;
+    kit::ViewPoses(w, characters, models);
     PackFrameNumbers(w, render, characters, models, numbers_);
     FrameContext context{session, w, render, characters, models, canvas_, lastShotId_};
     FrameJsonText out;

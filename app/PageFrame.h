@@ -86,6 +86,8 @@ nlohmann::json RenderSection(FrameContext& f);
 nlohmann::json UiSection(FrameContext& f);
 nlohmann::json GuiSection(FrameContext& f);
 nlohmann::json AdsSection(FrameContext& f);
+// A fingerprint of every value AdsSection writes.
+uint64_t AdsFingerprint(FrameContext& f);
 nlohmann::json CharacterBodiesSection(FrameContext& f);
 // The weapon models' names and the meshes they replace (their poses travel in the
 // frame numbers).
@@ -113,6 +115,10 @@ struct PlayerTrack {
 // Null without a player. The frame sends "hits" and "damage" apart, as the Events
 // section "playerHits" ({"hits", "damage"}, in frames that have any).
 nlohmann::json PlayerSection(FrameContext& f, PlayerTrack& track);
+// A fingerprint of what PlayerSection reads (new shots, the player's hit points,
+// the weapon in hand, the clock during a reload): while it stays, PlayerSection
+// would answer the same, with no hits or damage, and need not run.
+uint64_t PlayerFingerprint(FrameContext& f);
 
 // Writes `{"key":value,...}` one section at a time; values that cannot be UTF-8
 // are written with replacement characters rather than failing the frame.

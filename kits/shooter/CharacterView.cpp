@@ -43,6 +43,42 @@ void EachModel(eng::World& world, F&& f) {
     }
 }
 
+CharacterPose PoseOf(eng::World& world, CharacterLook* look) {
+    eng::GameObject* go = look->gameObject();
+    eng::Transform* t = go->transform();
+    auto* hp = go->GetComponent<Damageable>();
+    auto* agent = go->GetComponent<EnemyAgent>();
+    auto* attack = go->GetComponent<EnemyAttack>();
+    auto* cc = go->GetComponent<eng::CharacterController>();
+    auto* anim = go->GetComponent<eng::Animator>();
+    CharacterPose c;
+    c.look = look;
+    c.id = eng::RenderIdOf(world, look);
+    c.position = t->position();
+    c.rotation = t->rotation();
+    c.dead = hp && hp->dead;
+    if (cc && !c.dead) {
+        eng::Vector3 v = cc->velocity();
+        c.speed = std::sqrt(v.x * v.x + v.z * v.z);
+    }
+    using M = CharacterPose::Mode;
+    if (agent)
+        c.mode = agent->mode == EnemyAgent::Mode::Patrol   ? M::Patrol
+                 : agent->mode == EnemyAgent::Mode::Chase  ? M::Chase
+                 : agent->mode == EnemyAgent::Mode::Attack ? M::Attack
+                                                           : M::Idle;
+    c.sees = agent && agent->canSeePlayer;
+    c.attack = anim && anim->GetBool("Attack");
+    c.fired = attack && attack->nextAttackTime > 0 ? attack->nextAttackTime - attack->attackInterval : -1;
+    c.hp = hp ? hp->hitPoints : 0.0f;
+    return c;
+}
+
+ModelPose PoseOf(eng::World& world, ModelLook* look) {
+    eng::Transform* t = look->transform();
+    return {look, eng::RenderIdOf(world, look), t->position(), t->rotation(), look->scale * t->lossyScale().x};
+}
+
 }  // namespace
 
 const char* CharacterModeName(CharacterPose::Mode m) {
@@ -57,12 +93,8 @@ const char* CharacterModeName(CharacterPose::Mode m) {
 
 std::vector<ModelPose> ModelPoses(eng::World& world) {
     std::vector<ModelPose> out;
-    for (ModelLook* look : world.FindObjectsOfType<ModelLook>()) {
-        if (!look->Enabled()) continue;
-        eng::Transform* t = look->transform();
-        out.push_back(
-            {look, eng::RenderIdOf(world, look), t->position(), t->rotation(), look->scale * t->lossyScale().x});
-    }
+    for (ModelLook* look : world.FindObjectsOfType<ModelLook>())
+        if (look->Enabled()) out.push_back(PoseOf(world, look));
     return out;
 }
 
@@ -88,38 +120,30 @@ uint64_t ModelLooksFingerprint(eng::World& world, const std::vector<ModelPose>& 
     return h.value();
 }
 
+void ViewPoses(eng::World& world, std::vector<CharacterPose>& characters, std::vector<ModelPose>& models) {
+    characters.clear();
+    models.clear();
+    // One walk for both kinds of look, in the order FindObjectsOfType gives each.
+    std::vector<CharacterLook*> looks;
+    std::vector<ModelLook*> modelLooks;
+    for (eng::GameObject* go : world.AllObjects()) {
+        if (!go->activeInHierarchy()) continue;
+        for (const auto& owned : go->Components()) {
+            eng::Component* c = owned.get();
+            if (c->Destroying() || !c->Enabled()) continue;
+            if (auto* look = eng::ComponentCast<CharacterLook>(c))
+                looks.push_back(look);
+            else if (auto* model = eng::ComponentCast<ModelLook>(c))
+                modelLooks.push_back(model);
+        }
+    }
+    for (CharacterLook* look : looks) characters.push_back(PoseOf(world, look));
+    for (ModelLook* look : modelLooks) models.push_back(PoseOf(world, look));
+}
+
 std::vector<CharacterPose> CharacterPoses(eng::World& world) {
     std::vector<CharacterPose> out;
-    for (CharacterLook* look : Looks(world)) {
-        eng::GameObject* go = look->gameObject();
-        eng::Transform* t = go->transform();
-        auto* hp = go->GetComponent<Damageable>();
-        auto* agent = go->GetComponent<EnemyAgent>();
-        auto* attack = go->GetComponent<EnemyAttack>();
-        auto* cc = go->GetComponent<eng::CharacterController>();
-        auto* anim = go->GetComponent<eng::Animator>();
-        CharacterPose c;
-        c.look = look;
-        c.id = eng::RenderIdOf(world, look);
-        c.position = t->position();
-        c.rotation = t->rotation();
-        c.dead = hp && hp->dead;
-        if (cc && !c.dead) {
-            eng::Vector3 v = cc->velocity();
-            c.speed = std::sqrt(v.x * v.x + v.z * v.z);
-        }
-        using M = CharacterPose::Mode;
-        if (agent)
-            c.mode = agent->mode == EnemyAgent::Mode::Patrol   ? M::Patrol
-                     : agent->mode == EnemyAgent::Mode::Chase  ? M::Chase
-                     : agent->mode == EnemyAgent::Mode::Attack ? M::Attack
-                                                               : M::Idle;
-        c.sees = agent && agent->canSeePlayer;
-        c.attack = anim && anim->GetBool("Attack");
-        c.fired = attack && attack->nextAttackTime > 0 ? attack->nextAttackTime - attack->attackInterval : -1;
-        c.hp = hp ? hp->hitPoints : 0.0f;
-        out.push_back(c);
-    }
+    for (CharacterLook* look : Looks(world)) out.push_back(PoseOf(world, look));
     return out;
 }
 

@@ -69,6 +69,8 @@ std::vector<ModelPose> ModelPoses(eng::World& world);
 // this frame's ModelPoses, so it need not be written to tell it changed.
 nlohmann::json ModelLooksJson(eng::World& world);
 uint64_t ModelLooksFingerprint(eng::World& world, const std::vector<ModelPose>& models);
+// CharacterPoses and ModelPoses at once, in one walk over the objects.
+void ViewPoses(eng::World& world, std::vector<CharacterPose>& characters, std::vector<ModelPose>& models);
 // A fingerprint of the characters CharacterBodiesJson describes, from this frame's
 // CharacterPoses: who they are (render ids) and the meshes below each.
 uint64_t CharacterBodiesFingerprint(eng::World& world, const std::vector<CharacterPose>& characters);
