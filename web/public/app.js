@@ -7,12 +7,13 @@
 // game asks of the browser (links, quit, storage, one tab at a time, the offline
 // copy) is platform.js's. A failed load says so on the page.
 // Test hook: window.ktq (see the end of this file).
-// Depends on three (bundled), frame.js, render.js, ui.js, input.js, audio.js,
+// Depends on three (bundled), frame.js, framelayout.js, render.js, ui.js, input.js, audio.js,
 // platform.js, padfocus.js, replay.js.
 import { canvasLayout } from './frame.js';
 import { PACKED_MESH_FLOATS, WorldView } from './render.js';
 import { PlainWorldView } from './render-plain.js';
 import { meshLayoutMismatch } from './meshlayout.js';
+import { frameLayoutMismatch, readFrame } from './framelayout.js';
 import { ScreenLayer } from './ui.js';
 import { ArrangeBar, PageInput } from './input.js';
 import { PageAudio } from './audio.js';
@@ -38,13 +39,14 @@ window.ktqFrames = 0;
 window.ktqFrame = null;
 // Time spent per part of the page's frames (ms, summed since the last reset):
 // input handed over, the engine's tick, the snapshot read (built in the module
-// and decoded), the 3D view (updated and drawn), the HTML screens and sounds;
+// and decoded; snapshotWriteMs the module's building alone), the 3D view
+// (updated and drawn), the HTML screens and sounds;
 // frameMs is all of the page's script per frame, wallMs the time between frames;
 // viewStartMs and engineStartMs the boot's two long steps (the WebGL context, the
 // engine's own start, the sum of its steps).
 window.ktqMetrics = {
   startedAt: performance.now(), bootMs: null, firstFrameMs: null, viewStartMs: null, engineStartMs: null, frames: 0,
-  inputMs: 0, tickMs: 0, snapshotMs: 0, viewMs: 0, screensMs: 0, frameMs: 0, wallMs: 0, lastAt: null,
+  inputMs: 0, tickMs: 0, snapshotMs: 0, snapshotWriteMs: 0, viewMs: 0, screensMs: 0, frameMs: 0, wallMs: 0, lastAt: null,
 };
 
 // Lets the browser handle input and paint before the next long step of the boot.
@@ -464,9 +466,9 @@ class Game {
     }
     const t2 = performance.now();
     // The module leaves out sections that did not change since the last frame:
-    // the last value of each is kept.
-    const fresh = readJson(mod, mod._ktq_frame());
-    const frame = this.frame ? Object.assign({}, this.frame, fresh) : fresh;
+    // the last value of each is kept; the numbers of every frame come packed.
+    const { fresh, frame, writeMs } = readFrame(mod, this.frame);
+    m.snapshotWriteMs += writeMs;
     const count = mod._ktq_mesh_count();
     const at = mod._ktq_meshes() >> 2;
     const t3 = performance.now();
@@ -558,7 +560,8 @@ async function main() {
         stepStart = performance.now();
       }
     }
-    const layoutFault = meshLayoutMismatch(readJson(mod, mod._ktq_mesh_layout()));
+    const layoutFault = meshLayoutMismatch(readJson(mod, mod._ktq_mesh_layout()))
+      || frameLayoutMismatch(readJson(mod, mod._ktq_frame_layout()));
     if (layoutFault) throw new Error(`The game engine (ktq.wasm) does not match this page: ${layoutFault}`);
     // The engine boots in steps (the data's hash, the game's services, the build
     // list, the menu scene), with a pause before each; engineStartMs sums them.

@@ -2,7 +2,8 @@
 // The page hands over the designer files (fetched as one bundle), boots the game
 // session on them, then each animation frame: sets the input of the coming frame,
 // steps the world by the real frame time, and reads one snapshot of what to draw
-// (app/PageFrame: meshes packed as floats, the rest as JSON sections).
+// (app/PageFrame: meshes packed as floats, the numbers of every frame packed as
+// doubles, the rest as JSON sections sent when they change).
 // This file only translates page calls (C strings, numbers, JSON text) into calls
 // of the app layer; what the game does with them is native code with tests
 // (app/PageFrame, app/PageInput, app/AimAssist, app/CanvasFit, app/PageSettings). The hooks for
@@ -21,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/FrameNumbers.h"
 #include "app/GameSession.h"
 #include "app/PageFrame.h"
 #include "app/PageInput.h"
@@ -201,8 +203,9 @@ EMSCRIPTEN_KEEPALIVE void ktq_tick(double dtSeconds) {
 }
 
 // Builds the snapshot of the frame just stepped; answers its JSON part. The packed
-// meshes are read with ktq_meshes / ktq_mesh_count afterwards. Sections that are
-// the same as in the last frame answered are left out (see app/PageFrame.h).
+// meshes (ktq_meshes / ktq_mesh_count) and frame numbers (ktq_frame_numbers /
+// ktq_frame_number_count) are read afterwards. Sections that are the same as in
+// the last frame answered are left out (see app/PageFrame.h).
 EMSCRIPTEN_KEEPALIVE const char* ktq_frame() {
     if (!session) return "{}";
     return frame.Write(*session).c_str();
@@ -221,6 +224,21 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_mesh_layout() {
     return text.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int ktq_mesh_count() { return frame.meshCount(); }
+
+// The frame numbers of the last ktq_frame (app/FrameNumbers.h), doubles, and how many.
+EMSCRIPTEN_KEEPALIVE const double* ktq_frame_numbers() { return frame.numbers().data(); }
+EMSCRIPTEN_KEEPALIVE int ktq_frame_number_count() { return int(frame.numbers().size()); }
+
+// Where each frame number is (FrameNumbersLayout), as JSON, with "eventSections":
+// the JSON sections a frame has only when something happened; the page checks its
+// reading of the frame against it at boot.
+EMSCRIPTEN_KEEPALIVE const char* ktq_frame_layout() {
+    static std::string text;
+    nlohmann::json layout = ktq::FrameNumbersLayoutJson();
+    layout["eventSections"] = frame.EventSections();
+    text = layout.dump();
+    return text.c_str();
+}
 
 // The editor markers of the current scene, for the debug view:
 // [{"kind", "a": [x,y,z], "b": [x,y,z], "color": [r,g,b,a]}].
