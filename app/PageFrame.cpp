@@ -199,7 +199,8 @@ nlohmann::json PlayerSection(FrameContext& f, PlayerTrack& track) {
                   {"infinite", in->infiniteAmmo},
                   {"reloading", in->reloading},
                   {"reloadProgress", progress},
-                  {"switching", set->switching}};
+                  {"switching", set->switching},
+                  {"next", set->NextHeld()}};
     }
     return {{"health", p->hitPoints},
             {"maxHealth", p->maximumHitPoints},
@@ -221,6 +222,7 @@ uint64_t PlayerFingerprint(FrameContext& f) {
     if (kit::Weapon* in = set ? set->CurrentWeapon() : nullptr) {
         h.Add(in->weaponName.empty() ? in->gameObject()->name : in->weaponName).Add(in->unarmed);
         h.Add(in->bulletsLeft).Add(in->bulletsPerClip).Add(in->ammo).Add(in->infiniteAmmo).Add(set->switching);
+        h.Add(set->NextHeld());
         // A reload's progress moves with the clock.
         h.Add(in->reloading).Add(in->reloadTime).Add(in->reloading ? f.world.clock.time : 0.0);
     } else {

@@ -108,7 +108,8 @@ struct PlayerTrack {
 };
 // {"health", "maxHealth", "dead",
 //  "weapon": {"name", "magazine", "magazineSize", "reserve", "infinite", "reloading",
-//             "reloadProgress" 0..1, "switching"} or null,
+//             "reloadProgress" 0..1, "switching",
+//             "next": the weapon position a next-weapon control selects, -1 for none} or null,
 //  "hits": [{"kind": "body" | "head" | "kill"}]   the player's shots that landed since the last frame,
 //  "damage": [{"amount", "bearing"}]}             hits taken since the last frame; bearing in
 // degrees from straight ahead, clockwise (to the right), null when the source is unknown.

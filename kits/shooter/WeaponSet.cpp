@@ -26,6 +26,15 @@ Weapon* WeaponSet::WeaponAt(int index) const {
     return go ? go->GetComponent<Weapon>() : nullptr;
 }
 
+int WeaponSet::NextHeld() const {
+    for (int step = 1; step < Count(); ++step) {
+        int i = (currentWeapon + step) % Count();
+        if (i == 0) continue;
+        if (Weapon* w = WeaponAt(i); w && w->haveWeapon) return i;
+    }
+    return -1;
+}
+
 void WeaponSet::SetHeld(int index, bool held) {
     if (Weapon* w = WeaponAt(index)) w->haveWeapon = held;
 }

@@ -38,6 +38,9 @@ public:
     int Count() const { return int(weaponOrder.size()); }
     Weapon* WeaponAt(int index) const;
     Weapon* CurrentWeapon() const { return WeaponAt(currentWeapon); }
+    // The position a "next weapon" control selects: the next held weapon after the one in
+    // hand, in order and round again, the hands left out; -1 when no other weapon is held.
+    int NextHeld() const;
     // Sets the held flag of the weapon at `index` (ignored when there is none).
     void SetHeld(int index, bool held);
     // Lowers the weapon in hand for good (the player died).

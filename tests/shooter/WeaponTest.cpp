@@ -160,6 +160,27 @@ TEST_F(ShooterTest, SelectWeaponSwitchesOnlyToHeldWeaponsAfterTheSwitchTime) {
     EXPECT_TRUE(p.weapons[1]->gameObject()->activeSelf());
 }
 
+TEST_F(ShooterTest, NextHeldCyclesThroughHeldWeaponsLeavingOutTheHands) {
+    PlayerRig p = MakePlayer({0, 0, 0}, 4);  // hands + Weapon1..Weapon4
+    struct Case {
+        std::vector<int> held;  // positions held besides the hands
+        int inHand, next;
+    } cases[] = {
+        {{}, 0, -1},         // only the hands
+        {{1}, 1, -1},        // the one weapon is in hand already
+        {{1}, 0, 1},         // from the hands to the weapon
+        {{1, 3}, 1, 3},      // skips a weapon not held
+        {{1, 3}, 3, 1},      // round again, past the hands
+        {{2, 3, 4}, 4, 2},
+    };
+    for (const Case& c : cases) {
+        for (int i = 1; i <= 4; ++i) p.set->SetHeld(i, false);
+        for (int i : c.held) p.set->SetHeld(i, true);
+        p.set->currentWeapon = c.inHand;
+        EXPECT_EQ(p.set->NextHeld(), c.next) << "in hand " << c.inHand << ", " << c.held.size() << " held";
+    }
+}
+
 TEST_F(ShooterTest, MagazineEmptiesAtTheFireRateAndReloadsFromAmmo) {
     Ground();
     PlayerRig p = MakePlayer({0, 0, 0});

@@ -201,6 +201,8 @@ class Game {
       closeAd: (id, watched) => this.mod._ktq_ad_close(id, watched ? 1 : 0),
       insetsChanged: () => this.layout(),
       reload: () => this.input.tapKey('R'),
+      // The digit keys select by position ("0".."9").
+      selectWeapon: (position) => { if (position >= 0 && position <= 9) this.input.tapKey(String(position)); },
     });
     this.platform = new PagePlatform({
       requests: () => readJson(mod, mod._ktq_platform_requests()),
@@ -619,6 +621,8 @@ async function main() {
     // every live enemy falls as to the player's shots (answers how many).
     testAimAtEnemy: () => has('_ktq_test_aim_at_enemy') && mod._ktq_test_aim_at_enemy() === 1,
     testKillEnemies: () => (has('_ktq_test_kill_enemies') ? mod._ktq_test_kill_enemies() : 0),
+    // Test only: the player holds the weapon at that position of the weapon set too.
+    testGiveWeapon: (position) => has('_ktq_test_give_weapon') && mod._ktq_test_give_weapon(Number(position)) === 1,
     // Game frames per page frame, 1..16 (tests fast-forward the bot's play).
     speed: (n) => { game.speed = Math.max(1, Math.min(16, Math.round(Number(n) || 1))); },
   };

@@ -3,7 +3,8 @@
 // pulses on a hit, an arc around the cross-hair towards the enemy who hit, a hit
 // marker on the cross-hair (one look for a body hit, one for a head shot, one for a
 // kill), the ammo counter (magazine / reserve) with the reload cue (bottom right);
-// on a touch screen a tap on the ammo counter reloads (the R key's job).
+// on a touch screen a tap on the ammo counter reloads (the R key's job) and the
+// button beside it takes up the next weapon held (the digit keys' job).
 // Nothing here covers the middle of the view but the marks at the cross-hair.
 // Depends on the DOM and icons.js.
 import { ICONS } from './icons.js';
@@ -49,9 +50,9 @@ export function playerState(frame) {
 }
 
 export class HudFeedback {
-  // root: where the HUD goes; onReload(): the player asked to reload (a tap on the
-  // ammo counter).
-  constructor(root, onReload) {
+  // root: where the HUD goes; hooks: { reload() (a tap on the ammo counter),
+  // selectWeapon(position) (a tap on the next-weapon button) }.
+  constructor(root, hooks = {}) {
     this.root = el('div', '', root);
     this.root.id = 'hud';
     this.root.hidden = true;
@@ -71,11 +72,18 @@ export class HudFeedback {
     this.ammo.setAttribute('aria-label', 'Ammunition');
     this.ammo.addEventListener('pointerdown', (e) => {
       // Only a touch: with a mouse the panel is not a control (the view takes clicks).
-      if (e.pointerType !== 'touch' || !onReload) return;
+      if (e.pointerType !== 'touch') return;
       e.preventDefault();
       e.stopPropagation();
+      if (this.swap.contains(e.target)) {
+        if (this.next > 0 && hooks.selectWeapon) {
+          this.pulse(this.swap, 'pressed');
+          hooks.selectWeapon(this.next);
+        }
+        return;
+      }
       this.pulse(this.ammo, 'pressed');
-      onReload();
+      if (hooks.reload) hooks.reload();
     });
     const title = el('span', 'title', this.ammo);
     // Shown on a touch screen only: the counter is the reload button there.
@@ -89,6 +97,12 @@ export class HudFeedback {
     this.reloadBar = el('div', 'fill', el('div', 'bar', reload));
     this.cue = el('span', 'cue', this.ammo);
     this.cue.setAttribute('role', 'status');
+    // Beside the counter, shown on a touch screen while another weapon is held.
+    this.swap = el('span', 'swap', this.ammo, ICONS.swap);
+    this.swap.setAttribute('role', 'button');
+    this.swap.setAttribute('aria-label', 'Next weapon');
+    this.swap.hidden = true;
+    this.next = -1;
     this.lastHealth = null;
     this.reloadStart = null;
     this.hits = 0;
@@ -127,6 +141,9 @@ export class HudFeedback {
     const armed = w && !w.unarmed && Number.isFinite(w.magazine);
     this.ammo.hidden = !armed;
     if (!armed) return;
+    this.next = Number.isInteger(w.next) ? w.next : -1;
+    const canSwap = this.next > 0;
+    if (this.swap.hidden === canSwap) this.swap.hidden = !canSwap;
     set(this.weaponName, 'text', w.name || '');
     set(this.magazine, 'text', String(w.magazine));
     set(this.reserve, 'text', w.infinite ? '/ ∞' : `/ ${w.reserve ?? 0}`);

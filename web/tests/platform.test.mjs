@@ -16,7 +16,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { chromium } from 'playwright-core';
-import { WEB_DIR, chromiumArgs, distDir, findChromium, startServer } from './helpers.mjs';
+import { WEB_DIR, artifactsDir, chromiumArgs, distDir, findChromium, startServer } from './helpers.mjs';
 import { vibrationFor, webAddressOf } from '../public/platform.js';
 import { cleanTouchLayout } from '../public/input.js';
 
@@ -342,6 +342,17 @@ test('on a phone the touch controls show at once, a look drag does not fire, the
       const w = window.ktqFrame.shooter.weapon;
       return w.bulletsLeft === w.bulletsPerClip;
     }, null, { timeout: 8000 });
+    // With a second weapon held, the button beside the counter takes it up, and back.
+    assert.equal(await p.locator('#hud .swap').isVisible(), false, 'a next-weapon button with one weapon');
+    const inHand = () => p.evaluate(() => window.ktqFrame.player.weapon.name);
+    const first = await inHand();
+    const next = await p.evaluate(() => window.ktqFrame.player.weapon.next);
+    assert.equal(next, -1);
+    assert.ok(await p.evaluate(() => [1, 2, 3, 4, 5, 6, 7, 8, 9].filter((i) => window.ktq.testGiveWeapon(i)).length > 1));
+    await p.waitForSelector('#hud .swap', { state: 'visible', timeout: 3000 });
+    await p.screenshot({ path: path.join(artifactsDir(distDir()), 'phone-two-weapons.png') });
+    await middle('#hud .swap');
+    await p.waitForFunction((n) => window.ktqFrame.player.weapon.name !== n && !window.ktqFrame.player.weapon.switching, first, { timeout: 5000 });
 
     // Back to the tab: the game waits for a tap.
     const setHidden = (hidden) => p.evaluate((h) => {

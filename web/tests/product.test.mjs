@@ -12,7 +12,7 @@ import { distDir, productDistDir } from './helpers.mjs';
 import { MESH_LAYOUT, meshLayoutMismatch } from '../public/meshlayout.js';
 import { FRAME_LAYOUT, frameLayoutMismatch, readFrame } from '../public/framelayout.js';
 
-const TEST_ONLY = ['_ktq_bot', '_ktq_bot_notes', '_ktq_test_hurt_player', '_ktq_test_enemies'];
+const TEST_ONLY = ['_ktq_bot', '_ktq_bot_notes', '_ktq_test_hurt_player', '_ktq_test_enemies', '_ktq_test_aim_at_enemy', '_ktq_test_kill_enemies', '_ktq_test_give_weapon'];
 
 async function load(dir) {
   const createKtq = createRequire(import.meta.url)(path.join(dir, 'ktq.js'));

@@ -24,6 +24,7 @@
 #include "kits/shooter/EnemyAgent.h"
 #include "kits/shooter/PlayerCharacter.h"
 #include "kits/shooter/ShooterWorld.h"
+#include "kits/shooter/WeaponSet.h"
 #include "tools/Bot.h"
 #include "web/src/Module.h"
 
@@ -140,6 +141,22 @@ EMSCRIPTEN_KEEPALIVE int ktq_test_aim_at_enemy() {
     for (kit::BodyPart* part : parts)
         if (part->headShotSound.empty()) aim = part->transform()->position();  // a body part, not the head
     look->LookAt(aim);
+    return 1;
+}
+
+// The player holds the weapon at `position` of the weapon set too (as a pickup or
+// the shop would give it), without taking it in hand. Not recorded: a test that
+// records a play does not call it. Answers 0 without a player's weapon set or such
+// a weapon.
+EMSCRIPTEN_KEEPALIVE int ktq_test_give_weapon(int position) {
+    ktq::GameSession* s = ktqweb::Session();
+    if (!s) return 0;
+    eng::World& w = s->world();
+    w.MakeCurrent();
+    kit::CameraRig* rig = w.Service<kit::ShooterWorld>().MainRig();
+    kit::WeaponSet* set = rig ? (rig->Resolve(), rig->weapons.Get()) : nullptr;
+    if (!set || !set->WeaponAt(position)) return 0;
+    set->SetHeld(position, true);
     return 1;
 }
 
