@@ -8,7 +8,7 @@
 #include <functional>
 #include <utility>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/World.h"
 

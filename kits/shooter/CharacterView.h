@@ -6,7 +6,7 @@
 // replaces). Depends on the engine (render ids, animator, physics) and the kit's
 // agent, attack, damage and body parts.
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace eng {
 class World;
