@@ -5,8 +5,7 @@
 
 namespace eng {
 
-void FieldTraits<kit::AdAnchor>::Read(kit::AdAnchor* f, const nlohmann::json& j, ReadContext& c,
-                                      const std::string& p) {
+void FieldTraits<kit::AdAnchor>::Read(kit::AdAnchor* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
         for (size_t i = 0; i < kNames.size(); ++i)
@@ -26,8 +25,10 @@ void FieldTraits<kit::AdAnchor>::Read(kit::AdAnchor* f, const nlohmann::json& j,
 
 void FieldTraits<kit::AdAnchor>::Write(const kit::AdAnchor* f, nlohmann::json& out) {
     auto i = static_cast<size_t>(*f);
-    if (i < kNames.size()) out = kNames[i];
-    else out = int(i);
+    if (i < kNames.size())
+        out = kNames[i];
+    else
+        out = int(i);
 }
 
 }  // namespace eng

@@ -71,8 +71,10 @@ public:
     void Invoke(Args... args) {
         auto ls = listeners;  // a listener may change the list
         for (auto& [id, l] : ls) l(args...);
-        if constexpr (sizeof...(Args) == 1) InvokePersistentCalls(calls, args...);
-        else InvokePersistentCalls(calls);
+        if constexpr (sizeof...(Args) == 1)
+            InvokePersistentCalls(calls, args...);
+        else
+            InvokePersistentCalls(calls);
     }
 
 private:

@@ -63,17 +63,20 @@ bool GetString(const nlohmann::json& j, std::string& out) {
 }
 
 void ReadBool(bool* f, const nlohmann::json& j, ReadContext& ctx, const std::string& p) {
-    if (j.is_boolean()) *f = j.get<bool>();
-    else ctx.Fault(p, "a boolean (true or false)");
+    if (j.is_boolean())
+        *f = j.get<bool>();
+    else
+        ctx.Fault(p, "a boolean (true or false)");
 }
 
-bool ReadInteger(long long& out, long long lo, long long hi, const std::type_info* enumType,
-                 const nlohmann::json& j, ReadContext& ctx, const std::string& p) {
+bool ReadInteger(long long& out, long long lo, long long hi, const std::type_info* enumType, const nlohmann::json& j,
+                 ReadContext& ctx, const std::string& p) {
     auto range = [&] {
         if (enumType) return "an integer from 0 to " + std::to_string(hi) + " (a " + KindName(*enumType) + ")";
         return std::string("an integer in range");
     };
-    if (j.is_number_unsigned() && j.get<unsigned long long>() > (unsigned long long)std::numeric_limits<long long>::max()) {
+    if (j.is_number_unsigned() &&
+        j.get<unsigned long long>() > (unsigned long long)std::numeric_limits<long long>::max()) {
         ctx.Fault(p, range());
     } else if (j.is_number_integer()) {
         auto v = j.get<long long>();
@@ -129,15 +132,22 @@ void ReadArgument(const nlohmann::json& j, std::string& out) { out = j.is_string
 
 }  // namespace json_io
 
-void FieldTraits<std::string>::Read(std::string* f, const nlohmann::json& j, ReadContext& ctx,
-                                    const std::string& p) {
-    if (j.is_string()) *f = j.get<std::string>();
-    else ctx.Fault(p, "a string");
+void FieldTraits<std::string>::Read(std::string* f, const nlohmann::json& j, ReadContext& ctx, const std::string& p) {
+    if (j.is_string())
+        *f = j.get<std::string>();
+    else
+        ctx.Fault(p, "a string");
 }
 
 void FieldTraits<AssetPath>::Read(AssetPath* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
-    if (j.is_null()) { f->path.clear(); return; }
-    if (!j.is_string()) { c.Fault(p, "an asset path (string)"); return; }
+    if (j.is_null()) {
+        f->path.clear();
+        return;
+    }
+    if (!j.is_string()) {
+        c.Fault(p, "an asset path (string)");
+        return;
+    }
     f->path = j.get<std::string>();
     if (!f->path.empty()) c.CheckAssetFile(f->path, p);
 }
@@ -147,8 +157,7 @@ void RemapRecord(const TypeDesc& desc, void* obj, const RemapTable& table) {
         if (f.remap) f.remap(f.access(obj), table);
 }
 
-bool ReadFloats(const nlohmann::json& j, float* out, int n, ReadContext& ctx, const std::string& p,
-                const char* what) {
+bool ReadFloats(const nlohmann::json& j, float* out, int n, ReadContext& ctx, const std::string& p, const char* what) {
     if (!j.is_array() || int(j.size()) != n) {
         ctx.Fault(p, what);
         return false;

@@ -1,15 +1,15 @@
 // Designer fields as JSON: the view each kind of field writes (what traces and
 // snapshots show), and event calls read from data with and without their argument.
-#include "engine/Reflect.h"
-
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Event.h"
 #include "engine/GameObject.h"
+#include "engine/Reflect.h"
 
 using namespace eng;
 
@@ -58,9 +58,8 @@ TEST(Reflect, EachFieldKindWritesItsJsonView) {
     Sample s;
     nlohmann::json out;
     WriteRecord(DescOf<Sample>(), &s, out);
-    EXPECT_EQ(out.dump(),
-              R"({"at":[1.0,2.0,3.0],"count":-3,"ids":[1,2],"label":"x","mask":7,"mode":1,"on":true,)"
-              R"("onDone":[],"sound":"s.wav","speed":1.5,"target":null,"tint":[1.0,0.0,0.0,1.0]})");
+    EXPECT_EQ(out.dump(), R"({"at":[1.0,2.0,3.0],"count":-3,"ids":[1,2],"label":"x","mask":7,"mode":1,"on":true,)"
+                          R"("onDone":[],"sound":"s.wav","speed":1.5,"target":null,"tint":[1.0,0.0,0.0,1.0]})");
     EXPECT_TRUE(out["mask"].is_number_unsigned());
     EXPECT_EQ(WriteField(*DescOf<Sample>().Find("count"), &s), -3);
 }
