@@ -2,6 +2,7 @@
 #include "app/PageSettings.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "core/KTQ_SaveKeys.h"
 #include "engine/Log.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstddef>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace kit {
 class SaveStore;

@@ -7,6 +7,7 @@
 //                         "method": "LoadScene", "arg": 1}]
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,11 @@ struct PersistentCall {
     Ref<GameObject> target;
     std::string component;
     std::string method;
-    nlohmann::json arg;
+    // The fixed argument from data, shared by the copies of an instantiated
+    // template; null when the call has none (or data gives null).
+    std::shared_ptr<const nlohmann::json> arg;
+    // The fixed argument, or a null value.
+    const nlohmann::json& Argument() const;
     static void Describe(Fields<PersistentCall>& f) {
         f.Add("target", &PersistentCall::target);
         f.Add("component", &PersistentCall::component);
@@ -28,6 +33,17 @@ struct PersistentCall {
 
 // Runs one persistent call; a missing target, component or operation is logged.
 void InvokePersistent(const PersistentCall& call, const nlohmann::json& arg);
+// Runs each call with its fixed argument or, when it has none, the value the
+// event carries (none, or a toggle's state...).
+void InvokePersistentCalls(const std::vector<PersistentCall>& calls);
+void InvokePersistentCalls(const std::vector<PersistentCall>& calls, bool value);
+void InvokePersistentCalls(const std::vector<PersistentCall>& calls, int value);
+void InvokePersistentCalls(const std::vector<PersistentCall>& calls, float value);
+void InvokePersistentCalls(const std::vector<PersistentCall>& calls, const std::string& value);
+// An event's calls from data: an array of {target, component, method, arg}.
+void ReadPersistentCalls(std::vector<PersistentCall>& calls, const nlohmann::json& j, ReadContext& c,
+                         const std::string& p);
+void WritePersistentCalls(const std::vector<PersistentCall>& calls, nlohmann::json& out);
 
 // `Args` are passed to code listeners; persistent calls get their fixed argument
 // or, when they have none and the event carries one value, that value (a
@@ -55,9 +71,10 @@ public:
     void Invoke(Args... args) {
         auto ls = listeners;  // a listener may change the list
         for (auto& [id, l] : ls) l(args...);
-        nlohmann::json passed;
-        if constexpr (sizeof...(Args) == 1) passed = nlohmann::json(args...);
-        for (auto& c : calls) InvokePersistent(c, c.arg.is_null() ? passed : c.arg);
+        if constexpr (sizeof...(Args) == 1)
+            InvokePersistentCalls(calls, args...);
+        else
+            InvokePersistentCalls(calls);
     }
 
 private:
@@ -72,34 +89,12 @@ struct FieldTraits<EventOf<Args...>> {
     static constexpr bool hasRefs = true;
     static std::string Kind() { return "event (array of calls)"; }
     static void Read(EventOf<Args...>* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
-        if (!j.is_array()) {
-            c.Fault(p, "an array of calls {target, component, method, arg}");
-            return;
-        }
-        f->calls.assign(j.size(), PersistentCall{});
-        for (size_t i = 0; i < j.size(); ++i) {
-            std::string ip = p + "/" + std::to_string(i);
-            const auto& call = j[i];
-            if (!call.is_object()) {
-                c.Fault(ip, "a call {target, component, method, arg}");
-                continue;
-            }
-            nlohmann::json rest = call;
-            nlohmann::json arg = rest.contains("arg") ? rest["arg"] : nlohmann::json();
-            rest.erase("arg");
-            ReadRecord(DescOf<PersistentCall>(), &f->calls[i], rest, c, ip);
-            f->calls[i].arg = arg;
-            if (f->calls[i].method.empty()) c.Fault(ip + "/method", "the name of an operation");
-        }
+        ReadPersistentCalls(f->calls, j, c, p);
     }
     static void Remap(EventOf<Args...>* f, const RemapTable& t) {
         for (auto& call : f->calls) FieldTraits<Ref<GameObject>>::Remap(&call.target, t);
     }
-    static nlohmann::json Write(const EventOf<Args...>* f) {
-        auto a = nlohmann::json::array();
-        for (auto& call : f->calls) a.push_back({{"component", call.component}, {"method", call.method}});
-        return a;
-    }
+    static void Write(const EventOf<Args...>* f, nlohmann::json& out) { WritePersistentCalls(f->calls, out); }
 };
 
 }  // namespace eng

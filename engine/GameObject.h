@@ -163,7 +163,7 @@ T* Component::GetComponentInChildren(bool includeInactive) const {
 // loader resolved directly).
 template <class X>
 void FieldTraits<Ref<X>>::Read(Ref<X>* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
-    if (j.is_null()) {
+    if (json_io::IsNull(j)) {
         f->Reset();
         return;
     }
@@ -190,12 +190,12 @@ void FieldTraits<Ref<X>>::Read(Ref<X>* f, const nlohmann::json& j, ReadContext& 
 }
 
 template <class X>
-nlohmann::json FieldTraits<Ref<X>>::Write(const Ref<X>* f) {
+void FieldTraits<Ref<X>>::Write(const Ref<X>* f, nlohmann::json& out) {
     X* x = f->Get();
-    if (!x) return nullptr;
-    if constexpr (std::is_same_v<X, GameObject>) return x->name;
-    else if constexpr (std::is_base_of_v<Component, X>) return x->gameObject()->name;
-    else return "object";
+    if (!x) json_io::SetNull(out);
+    else if constexpr (std::is_same_v<X, GameObject>) json_io::SetString(out, x->name);
+    else if constexpr (std::is_base_of_v<Component, X>) json_io::SetString(out, x->gameObject()->name);
+    else json_io::SetString(out, "object");
 }
 
 }  // namespace eng

@@ -3,12 +3,13 @@
 // return json{...}; }), which costs a look-up and nothing else while nobody
 // watches (the fields are made only for a watcher). A watcher sets the world's
 // Observers::emit and clears it when it goes.
-// Depends on engine/World.h and nlohmann/json.
+// Depends on engine/World.h; code that reports or watches includes <nlohmann/json.hpp>
+// (the fields are a json value), this header only its forward declaration.
 #pragma once
 #include <functional>
 #include <utility>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/World.h"
 

@@ -4,6 +4,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 namespace eng {
 
@@ -38,10 +39,117 @@ void ReadRecord(const TypeDesc& desc, void* obj, const nlohmann::json& value, Re
     }
 }
 
-nlohmann::json WriteRecord(const TypeDesc& desc, const void* obj) {
-    nlohmann::json j = nlohmann::json::object();
-    for (auto& f : desc.fields) j[f.name] = f.write(f.access(const_cast<void*>(obj)));
+void WriteRecord(const TypeDesc& desc, const void* obj, nlohmann::json& out) {
+    out = nlohmann::json::object();
+    for (auto& f : desc.fields) f.write(f.access(const_cast<void*>(obj)), out[f.name]);
+}
+
+nlohmann::json WriteField(const FieldInfo& f, void* obj) {
+    nlohmann::json j;
+    f.write(f.access(obj), j);
     return j;
+}
+
+namespace json_io {
+
+bool IsNull(const nlohmann::json& j) { return j.is_null(); }
+bool IsArray(const nlohmann::json& j) { return j.is_array(); }
+size_t Size(const nlohmann::json& j) { return j.size(); }
+const nlohmann::json& Item(const nlohmann::json& j, size_t i) { return j[i]; }
+bool GetString(const nlohmann::json& j, std::string& out) {
+    if (!j.is_string()) return false;
+    out = j.get<std::string>();
+    return true;
+}
+
+void ReadBool(bool* f, const nlohmann::json& j, ReadContext& ctx, const std::string& p) {
+    if (j.is_boolean())
+        *f = j.get<bool>();
+    else
+        ctx.Fault(p, "a boolean (true or false)");
+}
+
+bool ReadInteger(long long& out, long long lo, long long hi, const std::type_info* enumType, const nlohmann::json& j,
+                 ReadContext& ctx, const std::string& p) {
+    auto range = [&] {
+        if (enumType) return "an integer from 0 to " + std::to_string(hi) + " (a " + KindName(*enumType) + ")";
+        return std::string("an integer in range");
+    };
+    if (j.is_number_unsigned() &&
+        j.get<unsigned long long>() > (unsigned long long)std::numeric_limits<long long>::max()) {
+        ctx.Fault(p, range());
+    } else if (j.is_number_integer()) {
+        auto v = j.get<long long>();
+        if (v >= lo && v <= hi) {
+            out = v;
+            return true;
+        }
+        ctx.Fault(p, range());
+    } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
+        // Out of range a float-to-integer conversion has no defined result.
+        double d = j.get<double>();
+        if (d >= double(lo) && d < double(hi) + 1.0) {
+            out = static_cast<long long>(d);
+            return true;
+        }
+        ctx.Fault(p, range());
+    } else {
+        ctx.Fault(p, "an integer");
+    }
+    return false;
+}
+
+bool ReadNumber(double& out, const nlohmann::json& j, ReadContext& ctx, const std::string& p) {
+    if (!j.is_number()) {
+        ctx.Fault(p, "a number");
+        return false;
+    }
+    out = j.get<double>();
+    return true;
+}
+
+void SetNull(nlohmann::json& out) { out = nullptr; }
+void SetBool(nlohmann::json& out, bool v) { out = v; }
+void SetInteger(nlohmann::json& out, long long v) { out = v; }
+void SetUnsigned(nlohmann::json& out, unsigned long long v) { out = v; }
+void SetNumber(nlohmann::json& out, double v) { out = v; }
+void SetString(nlohmann::json& out, const std::string& v) { out = v; }
+void SetFloats(nlohmann::json& out, const float* v, int n) {
+    out = nlohmann::json::array();
+    for (int i = 0; i < n; ++i) out.push_back(v[i]);
+}
+void SetArray(nlohmann::json& out) { out = nlohmann::json::array(); }
+nlohmann::json& Append(nlohmann::json& array) {
+    array.push_back(nullptr);
+    return array.back();
+}
+
+void ReadArgument(const nlohmann::json& j, bool& out) { out = j.is_boolean() && j.get<bool>(); }
+void ReadArgument(const nlohmann::json& j, int& out) { out = j.is_number() ? j.get<int>() : 0; }
+void ReadArgument(const nlohmann::json& j, float& out) { out = j.is_number() ? j.get<float>() : 0.f; }
+void ReadArgument(const nlohmann::json& j, double& out) { out = j.is_number() ? j.get<double>() : 0.0; }
+void ReadArgument(const nlohmann::json& j, std::string& out) { out = j.is_string() ? j.get<std::string>() : ""; }
+
+}  // namespace json_io
+
+void FieldTraits<std::string>::Read(std::string* f, const nlohmann::json& j, ReadContext& ctx, const std::string& p) {
+    if (j.is_string())
+        *f = j.get<std::string>();
+    else
+        ctx.Fault(p, "a string");
+}
+
+void FieldTraits<AssetPath>::Read(AssetPath* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
+    if (j.is_null()) {
+        f->path.clear();
+        return;
+    }
+    if (!j.is_string()) {
+        c.Fault(p, "an asset path (string)");
+        return;
+    }
+    f->path = j.get<std::string>();
+    if (!f->path.empty()) c.CheckAssetFile(f->path, p);
 }
 
 void RemapRecord(const TypeDesc& desc, void* obj, const RemapTable& table) {
@@ -49,8 +157,7 @@ void RemapRecord(const TypeDesc& desc, void* obj, const RemapTable& table) {
         if (f.remap) f.remap(f.access(obj), table);
 }
 
-bool ReadFloats(const nlohmann::json& j, float* out, int n, ReadContext& ctx, const std::string& p,
-                const char* what) {
+bool ReadFloats(const nlohmann::json& j, float* out, int n, ReadContext& ctx, const std::string& p, const char* what) {
     if (!j.is_array() || int(j.size()) != n) {
         ctx.Fault(p, what);
         return false;
@@ -122,10 +229,9 @@ void FieldTraits<AnimationCurve>::Read(AnimationCurve* f, const nlohmann::json& 
     *f = AnimationCurve(keys);
 }
 
-nlohmann::json FieldTraits<AnimationCurve>::Write(const AnimationCurve* f) {
-    auto a = nlohmann::json::array();
-    for (auto& k : f->Keys()) a.push_back({k.time, k.value, k.inTangent, k.outTangent});
-    return a;
+void FieldTraits<AnimationCurve>::Write(const AnimationCurve* f, nlohmann::json& out) {
+    out = nlohmann::json::array();
+    for (auto& k : f->Keys()) out.push_back({k.time, k.value, k.inTangent, k.outTangent});
 }
 
 }  // namespace eng

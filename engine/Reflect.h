@@ -12,12 +12,17 @@
 // The declarations drive the data loader (JSON -> fields, through ReadContext),
 // the remapping of references when a template is instantiated, and the
 // validator. A type without Describe has no designer fields.
+//
+// Only nlohmann's forward declarations are needed here: every header that
+// declares a component includes this one, and the full JSON library is left to
+// the .cpp files that build or read values. Field traits touch JSON through the
+// small set of json_io functions below (defined in Reflect.cpp).
 #pragma once
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -64,8 +69,11 @@ struct FieldInfo {
     std::function<void*(void*)> access;   // object -> the field
     void (*remap)(void* field, const RemapTable& table) = nullptr;
     void (*read)(void* field, const nlohmann::json& value, ReadContext& ctx, const std::string& pointer) = nullptr;
-    nlohmann::json (*write)(const void* field) = nullptr;  // snapshot/trace view of the value
+    void (*write)(const void* field, nlohmann::json& out) = nullptr;  // snapshot/trace view of the value
 };
+
+// The value of field `f` of `obj` as JSON (snapshots, traces, the bot's reading of scenes).
+nlohmann::json WriteField(const FieldInfo& f, void* obj);
 
 // An operation that scene data may wire to an event (a button's click...).
 // Takes no argument or one int, float, bool or string argument.
@@ -125,7 +133,7 @@ const TypeDesc& DescOf();
 std::string KindName(const std::type_info& t);
 void ReadRecord(const TypeDesc& desc, void* obj, const nlohmann::json& value, ReadContext& ctx,
                 const std::string& pointer);
-nlohmann::json WriteRecord(const TypeDesc& desc, const void* obj);
+void WriteRecord(const TypeDesc& desc, const void* obj, nlohmann::json& out);
 void RemapRecord(const TypeDesc& desc, void* obj, const RemapTable& table);
 
 // An enum used as a designer field names its last value, found by argument-
@@ -136,7 +144,49 @@ void RemapRecord(const TypeDesc& desc, void* obj, const RemapTable& table);
 // The loader then takes 0 up to that value and refuses the rest, as it does for
 // an int out of its range. An enum field without it does not compile.
 
+// ---- JSON access for field traits (Reflect.cpp) ----
+// What the traits need of a JSON value, as plain functions, so that the traits
+// (instantiated in every file that describes or adds a component) need no more
+// than the forward declaration of nlohmann::json.
+namespace json_io {
+bool IsNull(const nlohmann::json& j);
+bool IsArray(const nlohmann::json& j);
+size_t Size(const nlohmann::json& j);                                // of an array
+const nlohmann::json& Item(const nlohmann::json& j, size_t i);      // of an array
+// The string, or false when `j` is no string.
+bool GetString(const nlohmann::json& j, std::string& out);
+
+// A boolean into *f, else a fault.
+void ReadBool(bool* f, const nlohmann::json& j, ReadContext& ctx, const std::string& p);
+// An integer from lo to hi (a whole float counts) into `out`, else a fault and
+// false. `enumType` names the enum the integer stands for (nullptr: a plain integer).
+bool ReadInteger(long long& out, long long lo, long long hi, const std::type_info* enumType,
+                 const nlohmann::json& j, ReadContext& ctx, const std::string& p);
+// A number into `out`, else a fault and false.
+bool ReadNumber(double& out, const nlohmann::json& j, ReadContext& ctx, const std::string& p);
+
+void SetNull(nlohmann::json& out);
+void SetBool(nlohmann::json& out, bool v);
+void SetInteger(nlohmann::json& out, long long v);
+void SetUnsigned(nlohmann::json& out, unsigned long long v);
+void SetNumber(nlohmann::json& out, double v);
+void SetString(nlohmann::json& out, const std::string& v);
+void SetFloats(nlohmann::json& out, const float* v, int n);  // an array of n numbers
+void SetArray(nlohmann::json& out);                          // an empty array
+nlohmann::json& Append(nlohmann::json& array);               // a new null item at the end
+
+// The argument of an operation called from an event: the value when it has the
+// operation's type, else the type's default.
+void ReadArgument(const nlohmann::json& j, bool& out);
+void ReadArgument(const nlohmann::json& j, int& out);
+void ReadArgument(const nlohmann::json& j, float& out);
+void ReadArgument(const nlohmann::json& j, double& out);
+void ReadArgument(const nlohmann::json& j, std::string& out);
+}  // namespace json_io
+
 // ---- field traits: how each member type is read, remapped and written ----
+// Read(field, json, context, pointer) reports faults to the context; Write(field,
+// out) sets `out` to the value's snapshot/trace view.
 template <class M, class = void>
 struct FieldTraits;
 
@@ -151,46 +201,27 @@ struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M> || std::is_enum_v
     }
     static void Read(M* f, const nlohmann::json& j, ReadContext& ctx, const std::string& p) {
         if constexpr (std::is_same_v<M, bool>) {
-            if (j.is_boolean()) *f = j.get<bool>();
-            else ctx.Fault(p, "a boolean (true or false)");
+            json_io::ReadBool(f, j, ctx, p);
         } else if constexpr (std::is_integral_v<M> || std::is_enum_v<M>) {
             using L = std::conditional_t<std::is_enum_v<M>, int, M>;
             // An enum's values run from 0 to its last one, which the enum names next to
             // its declaration (see ReflectEnumLast above).
             long long lo = (long long)std::numeric_limits<L>::min(), hi = (long long)std::numeric_limits<L>::max();
-            if constexpr (std::is_enum_v<M>) lo = 0, hi = (long long)ReflectEnumLast(M{});
-            auto range = [&] {
-                if constexpr (std::is_enum_v<M>)
-                    return "an integer from 0 to " + std::to_string(hi) + " (a " + KindName(typeid(M)) + ")";
-                else
-                    return std::string("an integer in range");
-            };
-            if (j.is_number_unsigned() && j.get<unsigned long long>() > (unsigned long long)std::numeric_limits<long long>::max()) {
-                ctx.Fault(p, range());
-            } else if (j.is_number_integer()) {
-                auto v = j.get<long long>();
-                if (v < lo || v > hi)
-                    ctx.Fault(p, range());
-                else
-                    *f = static_cast<M>(v);
-            } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-                // Out of range a float-to-integer conversion has no defined result.
-                double d = j.get<double>();
-                if (d >= double(lo) && d < double(hi) + 1.0)
-                    *f = static_cast<M>(d);
-                else
-                    ctx.Fault(p, range());
-            } else {
-                ctx.Fault(p, "an integer");
-            }
+            const std::type_info* enumType = nullptr;
+            if constexpr (std::is_enum_v<M>) lo = 0, hi = (long long)ReflectEnumLast(M{}), enumType = &typeid(M);
+            long long v = 0;
+            if (json_io::ReadInteger(v, lo, hi, enumType, j, ctx, p)) *f = static_cast<M>(v);
         } else {
-            if (j.is_number()) *f = static_cast<M>(j.get<double>());
-            else ctx.Fault(p, "a number");
+            double v = 0;
+            if (json_io::ReadNumber(v, j, ctx, p)) *f = static_cast<M>(v);
         }
     }
-    static nlohmann::json Write(const M* f) {
-        if constexpr (std::is_enum_v<M>) return static_cast<int>(*f);
-        else return *f;
+    static void Write(const M* f, nlohmann::json& out) {
+        if constexpr (std::is_same_v<M, bool>) json_io::SetBool(out, *f);
+        else if constexpr (std::is_enum_v<M>) json_io::SetInteger(out, static_cast<int>(*f));
+        else if constexpr (std::is_floating_point_v<M>) json_io::SetNumber(out, *f);
+        else if constexpr (std::is_signed_v<M>) json_io::SetInteger(out, *f);
+        else json_io::SetUnsigned(out, *f);
     }
 };
 
@@ -198,11 +229,8 @@ template <>
 struct FieldTraits<std::string> {
     static constexpr bool hasRefs = false;
     static std::string Kind() { return "string"; }
-    static void Read(std::string* f, const nlohmann::json& j, ReadContext& ctx, const std::string& p) {
-        if (j.is_string()) *f = j.get<std::string>();
-        else ctx.Fault(p, "a string");
-    }
-    static nlohmann::json Write(const std::string* f) { return *f; }
+    static void Read(std::string* f, const nlohmann::json& j, ReadContext& ctx, const std::string& p);
+    static void Write(const std::string* f, nlohmann::json& out) { json_io::SetString(out, *f); }
 };
 
 // Fixed-size float tuples: Vector2, Vector3, Quaternion (as Euler degrees or x,y,z,w), Color.
@@ -217,7 +245,10 @@ struct FieldTraits<Vector2> {
         float v[2];
         if (ReadFloats(j, v, 2, c, p, "an array of 2 numbers [x, y]")) *f = Vector2(v[0], v[1]);
     }
-    static nlohmann::json Write(const Vector2* f) { return {f->x, f->y}; }
+    static void Write(const Vector2* f, nlohmann::json& out) {
+        const float v[] = {f->x, f->y};
+        json_io::SetFloats(out, v, 2);
+    }
 };
 template <>
 struct FieldTraits<Vector3> {
@@ -227,40 +258,44 @@ struct FieldTraits<Vector3> {
         float v[3];
         if (ReadFloats(j, v, 3, c, p, "an array of 3 numbers [x, y, z]")) *f = Vector3(v[0], v[1], v[2]);
     }
-    static nlohmann::json Write(const Vector3* f) { return {f->x, f->y, f->z}; }
+    static void Write(const Vector3* f, nlohmann::json& out) {
+        const float v[] = {f->x, f->y, f->z};
+        json_io::SetFloats(out, v, 3);
+    }
 };
 template <>
 struct FieldTraits<Quaternion> {
     static constexpr bool hasRefs = false;
     static std::string Kind() { return "rotation"; }
     static void Read(Quaternion* f, const nlohmann::json& j, ReadContext& c, const std::string& p);
-    static nlohmann::json Write(const Quaternion* f) { return {f->x, f->y, f->z, f->w}; }
+    static void Write(const Quaternion* f, nlohmann::json& out) {
+        const float v[] = {f->x, f->y, f->z, f->w};
+        json_io::SetFloats(out, v, 4);
+    }
 };
 template <>
 struct FieldTraits<Color> {
     static constexpr bool hasRefs = false;
     static std::string Kind() { return "Color"; }
     static void Read(Color* f, const nlohmann::json& j, ReadContext& c, const std::string& p);
-    static nlohmann::json Write(const Color* f) { return {f->r, f->g, f->b, f->a}; }
+    static void Write(const Color* f, nlohmann::json& out) {
+        const float v[] = {f->r, f->g, f->b, f->a};
+        json_io::SetFloats(out, v, 4);
+    }
 };
 template <>
 struct FieldTraits<AnimationCurve> {
     static constexpr bool hasRefs = false;
     static std::string Kind() { return "AnimationCurve"; }
     static void Read(AnimationCurve* f, const nlohmann::json& j, ReadContext& c, const std::string& p);
-    static nlohmann::json Write(const AnimationCurve* f);
+    static void Write(const AnimationCurve* f, nlohmann::json& out);
 };
 template <>
 struct FieldTraits<AssetPath> {
     static constexpr bool hasRefs = false;
     static std::string Kind() { return "asset path"; }
-    static void Read(AssetPath* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
-        if (j.is_null()) { f->path.clear(); return; }
-        if (!j.is_string()) { c.Fault(p, "an asset path (string)"); return; }
-        f->path = j.get<std::string>();
-        if (!f->path.empty()) c.CheckAssetFile(f->path, p);
-    }
-    static nlohmann::json Write(const AssetPath* f) { return f->path; }
+    static void Read(AssetPath* f, const nlohmann::json& j, ReadContext& c, const std::string& p);
+    static void Write(const AssetPath* f, nlohmann::json& out) { json_io::SetString(out, f->path); }
 };
 
 template <class X>
@@ -274,7 +309,7 @@ struct FieldTraits<Ref<X>> {
         auto it = t.find(static_cast<const Object*>(old));
         if (it != t.end()) *f = dynamic_cast<X*>(it->second);
     }
-    static nlohmann::json Write(const Ref<X>* f);
+    static void Write(const Ref<X>* f, nlohmann::json& out);
 };
 
 template <class X>
@@ -283,14 +318,14 @@ struct FieldTraits<AssetRef<X>> {
     // By type name, not DescOf: a record may name its own type (no recursive init).
     static std::string Kind() { return "asset " + KindName(typeid(X)); }
     static void Read(AssetRef<X>* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
-        if (j.is_null()) { *f = {}; return; }
-        if (!j.is_string()) { c.Fault(p, "an asset path (string) of a " + DescOf<X>().name); return; }
-        auto path = j.get<std::string>();
+        if (json_io::IsNull(j)) { *f = {}; return; }
+        std::string path;
+        if (!json_io::GetString(j, path)) { c.Fault(p, "an asset path (string) of a " + DescOf<X>().name); return; }
         auto a = c.LoadAsset(path, p, DescOf<X>());
         f->ptr = std::static_pointer_cast<const X>(a);
         f->path = path;
     }
-    static nlohmann::json Write(const AssetRef<X>* f) { return f->path; }
+    static void Write(const AssetRef<X>* f, nlohmann::json& out) { json_io::SetString(out, f->path); }
 };
 
 template <class X>
@@ -298,20 +333,20 @@ struct FieldTraits<std::vector<X>> {
     static constexpr bool hasRefs = FieldTraits<X>::hasRefs;
     static std::string Kind() { return "array of " + FieldTraits<X>::Kind(); }
     static void Read(std::vector<X>* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
-        if (!j.is_array()) { c.Fault(p, Kind()); return; }
+        if (!json_io::IsArray(j)) { c.Fault(p, Kind()); return; }
+        size_t n = json_io::Size(j);
         f->clear();
-        f->resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i)
-            FieldTraits<X>::Read(&(*f)[i], j[i], c, p + "/" + std::to_string(i));
+        f->resize(n);
+        for (size_t i = 0; i < n; ++i)
+            FieldTraits<X>::Read(&(*f)[i], json_io::Item(j, i), c, p + "/" + std::to_string(i));
     }
     static void Remap(std::vector<X>* f, const RemapTable& t) {
         if constexpr (hasRefs)
             for (auto& x : *f) FieldTraits<X>::Remap(&x, t);
     }
-    static nlohmann::json Write(const std::vector<X>* f) {
-        auto a = nlohmann::json::array();
-        for (auto& x : *f) a.push_back(FieldTraits<X>::Write(&x));
-        return a;
+    static void Write(const std::vector<X>* f, nlohmann::json& out) {
+        json_io::SetArray(out);
+        for (auto& x : *f) FieldTraits<X>::Write(&x, json_io::Append(out));
     }
 };
 
@@ -324,7 +359,7 @@ struct FieldTraits<X, std::enable_if_t<HasDescribe<X>::value && !std::is_base_of
         ReadRecord(DescOf<X>(), f, j, c, p);
     }
     static void Remap(X* f, const RemapTable& t) { RemapRecord(DescOf<X>(), f, t); }
-    static nlohmann::json Write(const X* f) { return WriteRecord(DescOf<X>(), f); }
+    static void Write(const X* f, nlohmann::json& out) { WriteRecord(DescOf<X>(), f, out); }
 };
 
 template <class T>
@@ -339,7 +374,7 @@ struct Fields {
         fi.read = [](void* f, const nlohmann::json& j, ReadContext& c, const std::string& p) {
             FieldTraits<M>::Read(static_cast<M*>(f), j, c, p);
         };
-        fi.write = [](const void* f) { return FieldTraits<M>::Write(static_cast<const M*>(f)); };
+        fi.write = [](const void* f, nlohmann::json& out) { FieldTraits<M>::Write(static_cast<const M*>(f), out); };
         if constexpr (FieldTraits<M>::hasRefs) {
             fi.remap = [](void* f, const RemapTable& t) { FieldTraits<M>::Remap(static_cast<M*>(f), t); };
             desc->hasRefs = true;
@@ -358,9 +393,7 @@ struct Fields {
         using Arg = std::decay_t<A>;
         desc->methods.push_back({name, FieldTraits<Arg>::Kind(), [fn](void* o, const nlohmann::json& j) {
                                      Arg a{};
-                                     if constexpr (std::is_same_v<Arg, bool>) a = j.is_boolean() && j.get<bool>();
-                                     else if constexpr (std::is_arithmetic_v<Arg>) a = j.is_number() ? j.get<Arg>() : Arg{};
-                                     else if constexpr (std::is_same_v<Arg, std::string>) a = j.is_string() ? j.get<std::string>() : "";
+                                     json_io::ReadArgument(j, a);
                                      (static_cast<T*>(o)->*fn)(a);
                                  }});
         return *this;

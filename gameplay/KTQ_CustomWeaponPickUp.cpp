@@ -1,6 +1,7 @@
 // See KTQ_CustomWeaponPickUp.h.
 #include "gameplay/KTQ_CustomWeaponPickUp.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/KTQ_Constants.h"

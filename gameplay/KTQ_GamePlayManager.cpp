@@ -2,6 +2,7 @@
 // spawn point groups, the HUD manager, the save store and the shooter kit's weapon set.
 #include "gameplay/KTQ_GamePlayManager.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/KTQ_Constants.h"

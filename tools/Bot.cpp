@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "core/KTQ_Constants.h"
@@ -71,7 +72,7 @@ nlohmann::json FieldOf(Component* c, const std::string& name) {
     if (!c || !c->Type().fields || !c->Type().self) return nullptr;
     const eng::FieldInfo* f = c->Type().fields->Find(name);
     if (!f || !f->access || !f->write) return nullptr;
-    return f->write(f->access(c->Type().self(c)));
+    return eng::WriteField(*f, c->Type().self(c));
 }
 
 bool CallsAny(const Button* b, std::initializer_list<const char*> methods) {
@@ -508,7 +509,7 @@ void Bot::MenuStep(World& w) {
         // A paged grid: turn the page forward (the pages wrap round).
         for (Button* b : Buttons(w, "LevelSelection", "Menu"))
             for (const auto& call : b->onClick.calls)
-                if (call.method == "Nextpage" && !(call.arg.is_number() && call.arg.get<double>() < 0)) {
+                if (call.method == "Nextpage" && !(call.Argument().is_number() && call.Argument().get<double>() < 0)) {
                     ++pageTurns;
                     Click(w, eng::PathOf(*b->gameObject()), "next page of levels");
                     return;
@@ -533,7 +534,7 @@ void Bot::MenuStep(World& w) {
             std::string n = Lower(eng::PathOf(*b->gameObject()));
             int score = 0;
             for (const auto& call : b->onClick.calls)
-                if (call.arg.is_string() && call.arg.get<std::string>() == "LevelSelection") score += 8;
+                if (call.Argument().is_string() && call.Argument().get<std::string>() == "LevelSelection") score += 8;
             if (n.find("play") != std::string::npos) score += 4;
             if (n.find("start") != std::string::npos) score += 2;
             if (n.find("level") != std::string::npos || n.find("mission") != std::string::npos) score += 1;
@@ -568,7 +569,7 @@ void Bot::ShopStep(World& w) {
         if (shopBrowse <= int(catalogue.size())) {
             for (Button* b : Buttons(w, "ObjectSelection", "Menu"))
                 for (const auto& call : b->onClick.calls)
-                    if (call.method == "NextPrivious" && call.arg.is_number() && call.arg.get<double>() > 0) {
+                    if (call.method == "NextPrivious" && call.Argument().is_number() && call.Argument().get<double>() > 0) {
                         ++shopBrowse;
                         Click(w, eng::PathOf(*b->gameObject()), "next weapon");
                         return;

@@ -2,6 +2,7 @@
 #include "engine/animator/Animator.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "engine/Log.h"
 #include "engine/Time.h"

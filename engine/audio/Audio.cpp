@@ -1,6 +1,8 @@
 // Headless audio: sources, the listener and the per-world sound record; see Audio.h.
 #include "engine/audio/Audio.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
 #include "engine/World.h"
 

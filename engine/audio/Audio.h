@@ -35,7 +35,7 @@ struct FieldTraits<AudioClip> {
     static constexpr bool hasRefs = false;
     static std::string Kind() { return "audio clip"; }
     static void Read(AudioClip* f, const nlohmann::json& j, ReadContext& c, const std::string& p);
-    static nlohmann::json Write(const AudioClip* f) { return f->path; }
+    static void Write(const AudioClip* f, nlohmann::json& out) { json_io::SetString(out, f->path); }
 };
 
 // One recorded sound event.

@@ -3,6 +3,7 @@
 // and field values first, then the references, so order in a file never matters.
 #include "engine/data/DataLoader.h"
 
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include <string_view>

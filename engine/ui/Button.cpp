@@ -1,6 +1,8 @@
 // Button clicks through the one entry point.
 #include "engine/ui/Button.h"
 
+#include <nlohmann/json.hpp>
+
 namespace eng {
 
 Button::Button(const Button& other) : Selectable(other), onClick(other.onClick) { onClick.RemoveAllListeners(); }

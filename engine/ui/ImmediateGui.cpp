@@ -1,6 +1,8 @@
 // See ImmediateGui.h.
 #include "engine/ui/ImmediateGui.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/World.h"
 #include "engine/ui/Widget.h"
 

@@ -1,6 +1,8 @@
 // Toggle state changes and their event.
 #include "engine/ui/Toggle.h"
 
+#include <nlohmann/json.hpp>
+
 namespace eng {
 
 Toggle::Toggle(const Toggle& other)

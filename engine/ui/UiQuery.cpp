@@ -1,6 +1,7 @@
 // Object paths, clicks by path and the widget snapshot.
 #include "engine/ui/UiQuery.h"
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/Fingerprint.h"

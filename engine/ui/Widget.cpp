@@ -2,6 +2,8 @@
 // of labels and images.
 #include "engine/ui/Widget.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 

@@ -3,7 +3,7 @@
 // buttons, toggles), plus the canvas group that fades and locks a subtree and the
 // layout box. Depends on engine/GameObject.h (components, designer fields).
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/GameObject.h"
 

@@ -2,6 +2,7 @@
 #include "kits/shooter/CharacterView.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/Fingerprint.h"

@@ -1,6 +1,8 @@
 // The enemy's damage component; see Damageable.h.
 #include "kits/shooter/Damageable.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Observe.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"

@@ -2,6 +2,7 @@
 #include "kits/shooter/ShooterKit.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/Fingerprint.h"

@@ -3,7 +3,7 @@
 // points, recent shots). Depends on the kit's components and nlohmann::json.
 #pragma once
 #include <cstdint>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/Math.h"
 #include "engine/World.h"

@@ -2,6 +2,7 @@
 #include "kits/weaponrig/WeaponRig.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/FloatMath.h"
 #include "engine/Input.h"

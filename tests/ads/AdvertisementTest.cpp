@@ -4,6 +4,8 @@
 // registration of a second manager, callbacks outliving their manager, toasts,
 // and the settings as scene data writes them.
 #include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
 
 #include "ads/KTQ_Advertisement.h"
 #include "ads/RegisterAds.h"
@@ -334,8 +336,9 @@ TEST_F(Ads, SettingsAndOperationsFromSceneData) {
     EXPECT_EQ(m.MenuAndGamePlayAdPosition, kit::AdAnchor::BottomLeft);
     EXPECT_EQ(m.LoadingBannerAdPosition, kit::AdAnchor::Center);
 
-    eng::PersistentCall call{m.gameObject(), "KTQ_Advertisement", "ShowToast", "from a button"};
-    eng::InvokePersistent(call, call.arg);
+    eng::PersistentCall call{m.gameObject(), "KTQ_Advertisement", "ShowToast",
+                             std::make_shared<const nlohmann::json>("from a button")};
+    eng::InvokePersistent(call, call.Argument());
     Frames(1);
     auto toasts = bridge.TakeToasts();
     ASSERT_EQ(toasts.size(), 1u);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -70,17 +71,17 @@ TEST(ComponentCopy, EveryRegisteredComponentKeepsEveryDeclaredField) {
         void* self = type->self(original.get());
         for (const eng::FieldInfo& f : type->fields->fields) {
             if (!f.write || !f.read) continue;
-            nlohmann::json before = f.write(f.access(self));
+            nlohmann::json before = eng::WriteField(f, self);
             nlohmann::json other = Other(before);
             if (other.is_null()) continue;
             f.read(f.access(self), other, ctx, "/" + f.name);
-            if (f.write(f.access(self)) != before) ++fieldsSet;
+            if (eng::WriteField(f, self) != before) ++fieldsSet;
         }
         std::unique_ptr<eng::Component> copy(type->clone(*original));
         void* copied = type->self(copy.get());
         for (const eng::FieldInfo& f : type->fields->fields) {
             if (!f.write) continue;
-            EXPECT_EQ(f.write(f.access(copied)), f.write(f.access(self))) << name << "." << f.name << " is not copied";
+            EXPECT_EQ(eng::WriteField(f, copied), eng::WriteField(f, self)) << name << "." << f.name << " is not copied";
         }
     }
     EXPECT_TRUE(notCopyable.empty()) << "cannot be instantiated from a template: "

@@ -1,6 +1,7 @@
 // The page's input JSON on the engine's input: what is taken, what is skipped, and
 // the aim assist added to the mouse axes only when asked for.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 

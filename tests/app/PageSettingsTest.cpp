@@ -1,5 +1,6 @@
 // The page's own settings in the save store: defaults, limits and refused values.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 

@@ -2,6 +2,7 @@
 // comes from and when it vanishes, what the player gets on entry, and what another
 // collider's entry does.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <map>
 

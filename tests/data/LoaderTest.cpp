@@ -2,6 +2,7 @@
 // loads with every field and reference right; each broken fixture produces its
 // one fault line and leaves nothing behind; templates, assets and build lists.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>

@@ -1,5 +1,9 @@
 // Events wired to component operations by name, as scene data wires them.
 #include "engine/Event.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
 #include "tests/engine/WorldFixture.h"
 
 using namespace eng;
@@ -22,7 +26,7 @@ TEST_F(WorldTest, PersistentCallsReachOperationsByNameWithTheirArgument) {
     GameObject* go = world.CreateObject("menu");
     auto* r = go->AddComponent<Receiver>();
     EventOf<bool> ev;
-    ev.calls.push_back({go, ComponentTypeOf<Receiver>().name, "LoadLevel", 3});
+    ev.calls.push_back({go, ComponentTypeOf<Receiver>().name, "LoadLevel", std::make_shared<const nlohmann::json>(3)});
     ev.calls.push_back({go, ComponentTypeOf<Receiver>().name, "Ping", nullptr});
     bool heard = false;
     ev.AddListener([&](bool on) { heard = on; });

@@ -2,6 +2,7 @@
 // root's frame, whatever the root's turn), the plain meshes the rig replaces named by
 // their render ids, and the state that drives the animation (walking speed, death).
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/render/Render.h"
 #include "engine/render/RenderSnapshot.h"

@@ -2,6 +2,8 @@
 // call points late in the frame, selection of held weapons only, magazine and reload.
 #include "tests/shooter/ShooterFixture.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace shootertest;
 
 namespace {

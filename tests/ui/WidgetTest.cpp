@@ -1,6 +1,7 @@
 // UI widgets: the toggle's change event, the interactable rule of clicks, clicks
 // by object path, copies of wired events, designer fields and registration.
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "engine/ui/UiQuery.h"
 #include "kits/screens/UiComponents.h"

@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""The component-header check (scripts/check-component-headers.py): the source tree
+is clean, and on a fixture tree (tests/fixtures/component-headers) it names exactly
+the planted component headers that reach <nlohmann/json.hpp> (directly, and through
+a component base and a relative include), passing a component that names JSON by
+its forward declaration, a plain header, and a component above the checked layers."""
+import os
+import subprocess
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+SCRIPT = os.path.join(ROOT, "scripts", "check-component-headers.py")
+
+
+def run(*args):
+    return subprocess.run([sys.executable, SCRIPT, *args], capture_output=True, text=True)
+
+
+def main():
+    failures = []
+    tree = run(ROOT)
+    if tree.returncode != 0:
+        failures.append("component headers of the source tree reach the full JSON header:\n" + tree.stdout)
+
+    fixture = run(os.path.join(ROOT, "tests", "fixtures", "component-headers"))
+    lines = fixture.stdout.splitlines()
+    named = sorted(line.split(": ", 1)[0] for line in lines)
+    want = ["gameplay/Derived.h", "hud/Direct.h"]
+    chain = "gameplay/Derived.h:5 -> kits/base/Middle.h:2 -> engine/Values.h:2 -> <nlohmann/json.hpp>"
+    if fixture.returncode != 1 or named != want or not any(chain in line for line in lines):
+        failures.append(f"fixture: exit {fixture.returncode}, named {named}, want exit 1, {want} and the "
+                        f"chain {chain}\n{fixture.stdout}")
+
+    if run(os.path.join(ROOT, "no-such-folder")).returncode != 2:
+        failures.append("a missing folder is not a usage error")
+
+    for f in failures:
+        print("FAIL:", f)
+    print("check-component-headers:", "ok" if not failures else f"{len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
