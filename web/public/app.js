@@ -29,6 +29,8 @@ const CURSOR_SCREENS = /briefing|cleared|failed|rate|pause|revive|loading|notifi
 // The level's pause control and the pause screen's resume control (widget names).
 const PAUSE_BUTTON = /\/PauseButton$/;
 const RESUME_BUTTON = /\/ResumeButton$/;
+// The phones that get the turn-your-phone screen (the same query as #rotate in index.html).
+const UPRIGHT_PHONE = '(orientation: portrait) and (max-width: 700px)';
 const KILLS = /^Enemy Killed (\d+)\/\d+$/;
 
 window.ktqBooted = false;
@@ -194,6 +196,7 @@ class Game {
       click: (path) => this.click(path),
       closeAd: (id, watched) => this.mod._ktq_ad_close(id, watched ? 1 : 0),
       insetsChanged: () => this.layout(),
+      reload: () => this.input.tapKey('R'),
     });
     this.platform = new PagePlatform({
       requests: () => readJson(mod, mod._ktq_platform_requests()),
@@ -273,6 +276,11 @@ class Game {
     this.screens.setLayout(l);
     this.mod._ktq_set_canvas(l.width, l.height, w, h);
     document.body.classList.toggle('portrait', h > w);
+    // Turned upright mid-fight, the player sees only the turn-your-phone screen:
+    // the level's pause screen holds the game and waits when they turn back.
+    const upright = Boolean(window.matchMedia && window.matchMedia(UPRIGHT_PHONE).matches);
+    if (upright && !this.upright && this.playing()) this.openPause(false);
+    this.upright = upright;
   }
 
   click(path) {

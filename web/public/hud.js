@@ -2,7 +2,8 @@
 // health bar and number (bottom left), a red vignette that grows as health falls and
 // pulses on a hit, an arc around the cross-hair towards the enemy who hit, a hit
 // marker on the cross-hair (one look for a body hit, one for a head shot, one for a
-// kill), the ammo counter (magazine / reserve) with the reload cue (bottom right).
+// kill), the ammo counter (magazine / reserve) with the reload cue (bottom right);
+// on a touch screen a tap on the ammo counter reloads (the R key's job).
 // Nothing here covers the middle of the view but the marks at the cross-hair.
 // Depends on the DOM and icons.js.
 import { ICONS } from './icons.js';
@@ -48,7 +49,9 @@ export function playerState(frame) {
 }
 
 export class HudFeedback {
-  constructor(root) {
+  // root: where the HUD goes; onReload(): the player asked to reload (a tap on the
+  // ammo counter).
+  constructor(root, onReload) {
     this.root = el('div', '', root);
     this.root.id = 'hud';
     this.root.hidden = true;
@@ -66,7 +69,18 @@ export class HudFeedback {
     this.ammo = el('div', 'ammo', this.root);
     this.ammo.setAttribute('role', 'group');
     this.ammo.setAttribute('aria-label', 'Ammunition');
-    this.weaponName = el('span', 'name', this.ammo);
+    this.ammo.addEventListener('pointerdown', (e) => {
+      // Only a touch: with a mouse the panel is not a control (the view takes clicks).
+      if (e.pointerType !== 'touch' || !onReload) return;
+      e.preventDefault();
+      e.stopPropagation();
+      this.pulse(this.ammo, 'pressed');
+      onReload();
+    });
+    const title = el('span', 'title', this.ammo);
+    // Shown on a touch screen only: the counter is the reload button there.
+    el('span', 'tap icon', title, ICONS.reload);
+    this.weaponName = el('span', 'name', title);
     const count = el('span', 'count', this.ammo);
     this.magazine = el('b', 'mag', count);
     this.reserve = el('span', 'res', count);
@@ -128,7 +142,12 @@ export class HudFeedback {
     }
     set(this.reloadBar, 'width', reloading ? `${((progress ?? 0.5) * 100).toFixed(0)}%` : '0%');
     const touch = document.body.classList.contains('touch');
-    const cue = reloading ? 'Reloading' : empty ? (w.reserve > 0 || w.infinite ? (touch ? 'Empty' : 'Empty: press R') : 'Out of ammo') : '';
+    if (this.ammoTouch !== touch) {
+      this.ammoTouch = touch;
+      this.ammo.setAttribute('role', touch ? 'button' : 'group');
+      this.ammo.setAttribute('aria-label', touch ? 'Reload' : 'Ammunition');
+    }
+    const cue = reloading ? 'Reloading' : empty ? (w.reserve > 0 || w.infinite ? (touch ? 'Empty: tap to reload' : 'Empty: press R') : 'Out of ammo') : '';
     set(this.cue, 'text', cue);
     this.ammo.dataset.cue = reloading ? 'reloading' : empty ? 'empty' : '';
   }

@@ -199,6 +199,11 @@ export class PageInput {
     this.held.delete(name);
   }
 
+  // A key press the game reads this frame (engine key name), from a page control.
+  tapKey(name) {
+    this.taps.push(name);
+  }
+
   releaseAll() {
     this.held.clear();
     this.pressed.clear();

@@ -188,7 +188,7 @@ class TutorialProgress {
 
 export class ScreenLayer {
   // root: the element holding the scaled widget layer; hooks: { click(path),
-  // closeAd(id, watched), insetsChanged() } back into the engine.
+  // closeAd(id, watched), insetsChanged(), reload() } back into the engine.
   constructor(root, hooks) {
     this.root = root;
     this.hooks = hooks;
@@ -207,7 +207,7 @@ export class ScreenLayer {
     this.toasts.setAttribute('role', 'status');
     this.toasts.setAttribute('aria-live', 'polite');
     document.body.appendChild(this.toasts);
-    this.hud = new HudFeedback(this.root);
+    this.hud = new HudFeedback(this.root, () => this.hooks.reload && this.hooks.reload());
     this.widgets = new Map(); // key -> element
     this.adViews = new Map(); // ad id -> element
     this.layout = { width: 1920, height: 1080, scale: 1 };

@@ -329,6 +329,20 @@ test('on a phone the touch controls show at once, a look drag does not fire, the
     assert.equal(await bullets(), b0, 'a look drag fired');
     assert.deepEqual(await p.evaluate(() => window.asked), ['fullscreen', 'lock landscape']);
 
+    // FIRE fires; a tap on the ammo counter reloads.
+    const middle = async (sel) => {
+      const r = await p.locator(sel).boundingBox();
+      await p.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+    };
+    await middle('#touch .fire');
+    await p.waitForFunction((b) => window.ktqFrame.shooter.weapon.bulletsLeft < b, b0, { timeout: 5000 });
+    assert.equal(await p.getAttribute('#hud .ammo', 'aria-label'), 'Reload');
+    await middle('#hud .ammo');
+    await p.waitForFunction(() => {
+      const w = window.ktqFrame.shooter.weapon;
+      return w.bulletsLeft === w.bulletsPerClip;
+    }, null, { timeout: 8000 });
+
     // Back to the tab: the game waits for a tap.
     const setHidden = (hidden) => p.evaluate((h) => {
       Object.defineProperty(document, 'hidden', { value: h, configurable: true });
@@ -344,6 +358,13 @@ test('on a phone the touch controls show at once, a look drag does not fire, the
     await p.touchscreen.tap(420, 200);
     await p.waitForSelector('#pause', { state: 'hidden', timeout: 3000 });
     await p.waitForFunction((t) => window.ktqFrame.time > t, t0, { timeout: 3000 });
+
+    // Turned upright mid-fight: the game holds on its pause screen until the player turns back.
+    await p.setViewportSize({ width: 390, height: 844 });
+    await p.waitForFunction(() => window.ktq.visibleScreens().includes('Pause') && window.ktqFrame.timeScale === 0, null, { timeout: 5000 });
+    await p.setViewportSize({ width: 844, height: 390 });
+    await p.waitForTimeout(300);
+    assert.ok((await visible(p)).includes('Pause'), 'the pause screen went away on turning back');
   } finally {
     await context.close();
   }

@@ -84,7 +84,7 @@ async function shot(page, vp, name) {
 // reaches (a control under a screen in front is not). Boxes in CSS px.
 function tappable(page) {
   return page.evaluate(() => {
-    const sel = '.w.button, .w.toggle, #settings-button, .ad button, #touch .fire, #touch .jump, #settings button, #settings input, #pause';
+    const sel = '.w.button, .w.toggle, #settings-button, .ad button, #touch .fire, #touch .jump, body.touch #hud .ammo, #settings button, #settings input, #pause';
     const out = [];
     for (const el of document.querySelectorAll(sel)) {
       if (el.classList.contains('disabled')) continue;
