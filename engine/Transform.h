@@ -93,6 +93,7 @@ private:
     };
     mutable WorldPose cached;
     bool listedAsMoved = false;  // in the world's movedTransforms since the last drain
+    uint32_t movedSlot = 0;      // its index there while listed
     uint64_t stamp = 0;
     Vector3 lpos;
     Quaternion lrot;

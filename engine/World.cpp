@@ -319,6 +319,10 @@ void World::DestroyNow(GameObject* go) {
         go->xform->InvalidateWorld();
     }
     go->MarkDead();
+    if (go->xform->listedAsMoved) {  // the moved list holds plain pointers
+        movedTransforms[go->xform->movedSlot] = nullptr;
+        go->xform->listedAsMoved = false;
+    }
     // Its slot in the object list, not a scan of it: tearing down many objects stays linear.
     if (go->objectSlot < objects.size() && objects[go->objectSlot].get() == go) {
         objects[go->objectSlot].reset();

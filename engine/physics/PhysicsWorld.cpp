@@ -266,18 +266,27 @@ struct PhysicsWorld::Impl {
     // Before a ray cast: re-makes the deferred groups whose root lies within reach of
     // the ray (their radius, with a margin for rounding, from the ray's segment).
     void UndeferNear(const phys::Ray& ray, float maxT, uint64_t epoch) {
+        if (deferredGroups.empty()) return;
+        // The box around the ray's segment first (a few compares): most groups lie outside it.
+        const bool boxed = maxT <= 1e6f;  // an endless ray has no box worth testing
+        Vector3 end = ray.o + ray.d * (boxed ? maxT : 0.0f);
+        Vector3 lo = Vector3::Min(ray.o, end), hi = Vector3::Max(ray.o, end);
         size_t kept = 0;
         for (int gi : deferredGroups) {
             Group& g = groups[size_t(gi)];
             g.listed = false;
             if (!g.deferred) continue;
             Vector3 c = g.root->localPosition();
-            Vector3 oc = c - ray.o;
-            float along = Mathf::Min(Mathf::Max(Vector3::Dot(oc, ray.d), 0.0f), maxT);
-            Vector3 off = oc - ray.d * along;
             float size = Mathf::Max(AbsF(c.x), Mathf::Max(AbsF(c.y), AbsF(c.z))) + g.radius;
             float r = g.radius + 0.01f + 1e-4f * size;
-            if (off.SqrMagnitude() <= r * r) {
+            bool near = !boxed || (c.x + r >= lo.x && c.x - r <= hi.x && c.y + r >= lo.y && c.y - r <= hi.y &&
+                        c.z + r >= lo.z && c.z - r <= hi.z);
+            if (near) {
+                Vector3 oc = c - ray.o;
+                float along = Mathf::Min(Mathf::Max(Vector3::Dot(oc, ray.d), 0.0f), maxT);
+                near = (oc - ray.d * along).SqrMagnitude() <= r * r;
+            }
+            if (near) {
                 RefreshGroup(g, epoch);
             } else {
                 g.listed = true;
