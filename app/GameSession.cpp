@@ -54,67 +54,92 @@ GameSession::~GameSession() {
 }
 
 std::unique_ptr<GameSession> GameSession::Boot(const GameSessionOptions& options, std::string& error) {
-    error.clear();
-    if (!options.assets) {
-        error = "no assets given";
-        return nullptr;
+    GameSessionBoot boot(options);
+    GameSessionBoot::Status status;
+    while ((status = boot.Step()) == GameSessionBoot::Status::Running) {
     }
-    RegisterGameTypes();
-    std::unique_ptr<GameSession> s(new GameSession(options));
-    eng::World& w = s->world();
-    w.MakeCurrent();
-    kit::AttachPlatformServices(w);
+    error = boot.error();
+    return boot.TakeSession();
+}
 
-    s->saveStore =
-        options.storePath.empty() ? kit::SaveStore::OpenMemory() : kit::SaveStore::OpenFile(options.storePath);
-    kit::SaveStore::SetCurrent(s->saveStore.get());
-    // The saves of a frame go to disk together once it ends, without the frame waiting.
-    w.AddHook(eng::Phase::EndOfFrame, [store = s->saveStore.get()] { store->EndFrame(); });
-    // A store that only reads (another game runs on it, its place cannot be written)
-    // still shows the progress; the player is told that new progress is not kept.
-    if (std::string why = s->saveStore->NotKeptReason(); !why.empty())
-        if (auto activity = kit::AndroidBridge::Current().CurrentActivity())
-            kit::AndroidToast::MakeText(*activity, "Progress will not be saved: " + why, kit::ToastDuration::Long).Show();
-    if (options.prepareStore) options.prepareStore(*s->saveStore);
+GameSessionBoot::Status GameSessionBoot::Fail(std::string why) {
+    failure = std::move(why);
+    session.reset();
+    return status = Status::Failed;
+}
 
-    s->analyticsService = std::make_unique<kit::Analytics>();
-    if (options.analyticsOnGameClock)
-        s->analyticsService->SetClock([&w] { return int64_t(w.clock.unscaledTime * 1000.0 + 0.5); });
-    if (options.platformAnalyticsSinks) kit::AddPlatformAnalyticsSinks(*s->analyticsService);
-    kit::Analytics::SetCurrent(s->analyticsService.get());
+GameSessionBoot::Status GameSessionBoot::Step() {
+    if (status != Status::Running) return status;
+    const GameSessionOptions& options = opts;
+    switch (next++) {
+        case 0: {  // the session and its services
+            if (!options.assets) return Fail("no assets given");
+            RegisterGameTypes();
+            session.reset(new GameSession(options));
+            GameSession* s = session.get();
+            eng::World& w = s->world();
+            w.MakeCurrent();
+            kit::AttachPlatformServices(w);
 
-    kit::AdsSettings ads = options.ads;
-    if (ads.seed == 1) ads.seed = options.seed;
-    s->adsSdk = std::make_unique<kit::AdsSdk>(ads);
-    kit::AdsSdk::SetCurrent(s->adsSdk.get());
+            s->saveStore = options.storePath.empty() ? kit::SaveStore::OpenMemory()
+                                                     : kit::SaveStore::OpenFile(options.storePath);
+            kit::SaveStore::SetCurrent(s->saveStore.get());
+            // The saves of a frame go to disk together once it ends, without the frame waiting.
+            w.AddHook(eng::Phase::EndOfFrame, [store = s->saveStore.get()] { store->EndFrame(); });
+            // A store that only reads (another game runs on it, its place cannot be written)
+            // still shows the progress; the player is told that new progress is not kept.
+            if (std::string why = s->saveStore->NotKeptReason(); !why.empty())
+                if (auto activity = kit::AndroidBridge::Current().CurrentActivity())
+                    kit::AndroidToast::MakeText(*activity, "Progress will not be saved: " + why,
+                                                kit::ToastDuration::Long)
+                        .Show();
+            if (options.prepareStore) options.prepareStore(*s->saveStore);
 
-    if (options.wallClockStart > 0) {
-        int64_t start = options.wallClockStart;
-        kit::AppServices::Current().SetWallClock([&w, start] { return start + int64_t(w.clock.unscaledTime); });
-        s->ownsWallClock = true;
+            s->analyticsService = std::make_unique<kit::Analytics>();
+            if (options.analyticsOnGameClock)
+                s->analyticsService->SetClock([&w] { return int64_t(w.clock.unscaledTime * 1000.0 + 0.5); });
+            if (options.platformAnalyticsSinks) kit::AddPlatformAnalyticsSinks(*s->analyticsService);
+            kit::Analytics::SetCurrent(s->analyticsService.get());
+
+            kit::AdsSettings ads = options.ads;
+            if (ads.seed == 1) ads.seed = options.seed;
+            s->adsSdk = std::make_unique<kit::AdsSdk>(ads);
+            kit::AdsSdk::SetCurrent(s->adsSdk.get());
+
+            if (options.wallClockStart > 0) {
+                int64_t start = options.wallClockStart;
+                kit::AppServices::Current().SetWallClock([&w, start] { return start + int64_t(w.clock.unscaledTime); });
+                s->ownsWallClock = true;
+            }
+            return status;
+        }
+        case 1: {  // the build list
+            GameSession* s = session.get();
+            eng::World& w = s->world();
+            s->dataLoader = std::make_shared<eng::DataLoader>(w, options.assets);
+            bool installed = options.sceneNames.empty()
+                                 ? eng::InstallBuildList(w, s->dataLoader)
+                                 : InstallNamedBuildList(w, s->dataLoader, options.sceneNames);
+            if (!installed) {
+                std::string faults = FaultText(*s->dataLoader);
+                return Fail("the build list of " + options.assets->Describe() + " could not be loaded" +
+                            (faults.empty() ? std::string() : ":\n" + faults));
+            }
+            if (w.scenes.SceneCountInBuildSettings() < 1)
+                return Fail("the build list of " + options.assets->Describe() + " names no scene");
+            return status;
+        }
+        default: {  // scene 0
+            GameSession* s = session.get();
+            s->dataLoader->ClearFaults();
+            if (!s->world().scenes.LoadSceneNow(0)) {
+                std::string faults = FaultText(*s->dataLoader);
+                return Fail("scene 0 of " + options.assets->Describe() + " could not be loaded" +
+                            (faults.empty() ? std::string() : ":\n" + faults));
+            }
+            return status = Status::Done;
+        }
     }
-
-    s->dataLoader = std::make_shared<eng::DataLoader>(w, options.assets);
-    bool installed = options.sceneNames.empty() ? eng::InstallBuildList(w, s->dataLoader)
-                                                : InstallNamedBuildList(w, s->dataLoader, options.sceneNames);
-    if (!installed) {
-        std::string faults = FaultText(*s->dataLoader);
-        error = "the build list of " + options.assets->Describe() + " could not be loaded" +
-                (faults.empty() ? std::string() : ":\n" + faults);
-        return nullptr;
-    }
-    if (w.scenes.SceneCountInBuildSettings() < 1) {
-        error = "the build list of " + options.assets->Describe() + " names no scene";
-        return nullptr;
-    }
-    s->dataLoader->ClearFaults();
-    if (!w.scenes.LoadSceneNow(0)) {
-        std::string faults = FaultText(*s->dataLoader);
-        error = "scene 0 of " + options.assets->Describe() + " could not be loaded" +
-                (faults.empty() ? std::string() : ":\n" + faults);
-        return nullptr;
-    }
-    return s;
 }
 
 }  // namespace ktq

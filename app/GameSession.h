@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Driver.h"
@@ -62,7 +63,8 @@ struct GameSessionOptions {
 class GameSession {
 public:
     // Boots a run. Null on failure, with `error` naming what could not be loaded
-    // (the faults of the build list or of scene 0, one per line).
+    // (the faults of the build list or of scene 0, one per line). The steps of
+    // GameSessionBoot, in one go.
     static std::unique_ptr<GameSession> Boot(const GameSessionOptions& options, std::string& error);
     ~GameSession();
     GameSession(const GameSession&) = delete;
@@ -80,6 +82,7 @@ public:
     void Frame() { driver->Frame(); }
 
 private:
+    friend class GameSessionBoot;
     explicit GameSession(const GameSessionOptions& options);
     GameSessionOptions opts;
     // Goes first on destruction (see ~GameSession): the scene's OnDestroy calls
@@ -91,6 +94,30 @@ private:
     std::shared_ptr<eng::DataLoader> dataLoader;
     // This run set the app's wall clock (to follow the game clock) and resets it.
     bool ownsWallClock = false;
+};
+
+// A boot in steps, for a host that must not be held for the whole of it (the
+// browser page paints and takes input between them): the session and its
+// services, then the build list, then scene 0, one Step() each. Between steps the
+// session's world is current on this thread and nothing else may run on it.
+class GameSessionBoot {
+public:
+    enum class Status { Running, Done, Failed };
+    explicit GameSessionBoot(GameSessionOptions options) : opts(std::move(options)) {}
+    // Runs the next step: Running while steps remain, Done once scene 0 is loaded
+    // (TakeSession() then hands over the run), Failed with error() (what was made
+    // is gone again, as after a failed Boot). Later calls answer the same.
+    Status Step();
+    std::unique_ptr<GameSession> TakeSession() { return std::move(session); }
+    const std::string& error() const { return failure; }
+
+private:
+    Status Fail(std::string why);
+    GameSessionOptions opts;
+    std::unique_ptr<GameSession> session;
+    std::string failure;
+    int next = 0;
+    Status status = Status::Running;
 };
 
 // The fault lines of a loader since its last ClearFaults, errors only, joined by '\n'.

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <memory>
 
+#include "app/FrameNumbers.h"
 #include "app/GameSession.h"
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
+#include "engine/Fingerprint.h"
 #include "engine/World.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/ImmediateGui.h"
@@ -63,15 +65,18 @@ const char* AdKindName(kit::AdKind k) {
 
 }  // namespace
 
-nlohmann::json TimeSection(FrameContext& f) { return f.world.clock.unscaledTime; }
-
-nlohmann::json TimeScaleSection(FrameContext& f) { return f.world.clock.timeScale; }
-
 nlohmann::json ShooterSection(FrameContext& f) {
-    nlohmann::json shooter = kit::ShooterStateJson(f.world, f.lastShotId);
-    if (auto it = shooter.find("lastShotId"); it != shooter.end() && it->is_number_unsigned())
-        f.lastShotId = it->get<uint64_t>();
+    kit::ShooterWorld& kitWorld = f.world.Service<kit::ShooterWorld>();
+    nlohmann::json shooter = kit::ShooterStateJson(f.world, kitWorld.LastShotId());
+    shooter.erase("shots");
+    if (auto p = shooter.find("player"); p != shooter.end()) p->erase("position");
     return shooter;
+}
+
+nlohmann::json ShotsSection(FrameContext& f) {
+    nlohmann::json shots = kit::ShotsJson(f.world, f.lastShotId);
+    f.lastShotId = f.world.Service<kit::ShooterWorld>().LastShotId();
+    return shots;
 }
 
 nlohmann::json SoundsSection(FrameContext& f) {
@@ -101,7 +106,7 @@ nlohmann::json SceneSection(FrameContext& f) {
     return {{"name", scene.name}, {"buildIndex", scene.buildIndex}};
 }
 
-nlohmann::json RenderSection(FrameContext& f) { return eng::RenderSceneJson(f.render); }
+nlohmann::json RenderSection(FrameContext& f) { return eng::SpritesJson(f.render); }
 
 nlohmann::json UiSection(FrameContext& f) { return kit::UiSnapshot(f.world, f.canvas); }
 
@@ -121,19 +126,17 @@ nlohmann::json AdsSection(FrameContext& f) {
     return out;
 }
 
-nlohmann::json ListenerSection(FrameContext& f) {
-    eng::AudioWorld& a = f.world.Service<eng::AudioWorld>();
-    nlohmann::json out = {{"volume", a.listenerVolume}, {"paused", a.listenerPaused}};
-    if (eng::AudioListener* l = eng::AudioListener::Find(f.world)) {
-        out["position"] = Vec(l->transform()->position());
-        out["forward"] = Vec(l->transform()->forward());
+uint64_t AdsFingerprint(FrameContext& f) {
+    eng::Fingerprint h;
+    for (const kit::AdView& v : f.session.ads().Snapshot()) {
+        h.Add(v.id).Add(int(v.kind)).Add(v.adUnitId).Add(v.size.width).Add(v.size.height);
+        h.Add(int(v.anchor)).Add(v.title).Add(v.rewardEarned);
     }
-    return out;
+    return h.value();
 }
 
-nlohmann::json CharactersSection(FrameContext& f) { return kit::CharacterFrameJson(f.world); }
 nlohmann::json CharacterBodiesSection(FrameContext& f) { return kit::CharacterBodiesJson(f.world); }
-nlohmann::json ModelsSection(FrameContext& f) { return kit::ModelsJson(f.world); }
+nlohmann::json ModelLooksSection(FrameContext& f) { return kit::ModelLooksJson(f.world); }
 nlohmann::json CampaignSection(FrameContext&) {
     KTQ_DataContainerFromMenu* c = KTQ_DataContainerFromMenu::instance.Get();
     return {{"level", KTQ_Constants::CurrentlySelectedLevel}, {"levels", c ? c->kTQ_LevelInfos.size() : 0}};
@@ -206,27 +209,69 @@ nlohmann::json PlayerSection(FrameContext& f, PlayerTrack& track) {
             {"damage", damage}};
 }
 
+uint64_t PlayerFingerprint(FrameContext& f) {
+    eng::Fingerprint h;
+    kit::ShooterWorld& kitWorld = f.world.Service<kit::ShooterWorld>();
+    h.Add(kitWorld.LastShotId());  // new shots: hits to report
+    kit::PlayerCharacter* p = kitWorld.Player();
+    if (!p) return h.Add(false).value();
+    h.Add(true).Add(p->hitPoints).Add(p->maximumHitPoints).Add(p->IsDead());
+    kit::CameraRig* rig = kitWorld.MainRig();
+    kit::WeaponSet* set = rig ? (rig->Resolve(), rig->weapons.Get()) : nullptr;
+    if (kit::Weapon* in = set ? set->CurrentWeapon() : nullptr) {
+        h.Add(in->weaponName.empty() ? in->gameObject()->name : in->weaponName).Add(in->unarmed);
+        h.Add(in->bulletsLeft).Add(in->bulletsPerClip).Add(in->ammo).Add(in->infiniteAmmo).Add(set->switching);
+        // A reload's progress moves with the clock.
+        h.Add(in->reloading).Add(in->reloadTime).Add(in->reloading ? f.world.clock.time : 0.0);
+    } else {
+        h.Add(uint64_t(0));
+    }
+    return h.value();
+}
+
 std::vector<FrameSection> StandardFrameSections() {
     using S = SectionSend;
     auto track = std::make_shared<PlayerTrack>();
+    // The player's hits and hurts of the frame, taken out of the player section
+    // (which then changes only with the player's state) into one of their own.
+    auto hits = std::make_shared<nlohmann::json>();
     return {
-        {"time", S::Always, TimeSection},
-        {"timeScale", S::Always, TimeScaleSection},
-        {"shooter", S::Always, ShooterSection},
-        {"player", S::Always, [track](FrameContext& f) { return PlayerSection(f, *track); }},
-        {"sounds", S::Always, SoundsSection},
-        {"toasts", S::Always, ToastsSection},
-        // The enemies' poses and states, and the weapon models the page draws.
-        {"characters", S::Always, CharactersSection},
-        {"models", S::Always, ModelsSection},
+        {"shooter", S::WhenChanged, ShooterSection,
+         [](FrameContext& f) { return kit::ShooterStateFingerprint(f.world); }},
+        {"shots", S::Events, ShotsSection},
+        // Built only when what it reads moved (PlayerFingerprint), so the track of
+        // the health and the reload seen last moves with it.
+        {"player", S::WhenChanged,
+         [track, hits](FrameContext& f) {
+             nlohmann::json player = PlayerSection(f, *track);
+             *hits = nullptr;
+             if (player.is_object()) {
+                 if (!player["hits"].empty() || !player["damage"].empty())
+                     *hits = {{"hits", player["hits"]}, {"damage", player["damage"]}};
+                 player.erase("hits");
+                 player.erase("damage");
+             }
+             return player;
+         },
+         PlayerFingerprint},
+        {"playerHits", S::Events,
+         [hits](FrameContext&) {
+             nlohmann::json out = std::move(*hits);
+             *hits = nullptr;
+             return out;
+         }},
+        {"sounds", S::Events, SoundsSection},
+        {"toasts", S::Events, ToastsSection},
         {"scene", S::WhenChanged, SceneSection},
-        {"render", S::WhenChanged, RenderSection},
-        {"ui", S::WhenChanged, UiSection},
+        {"render", S::WhenChanged, RenderSection, [](FrameContext& f) { return eng::SpritesFingerprint(f.render); }},
+        {"ui", S::WhenChanged, UiSection, [](FrameContext& f) { return kit::UiFingerprint(f.world, f.canvas); }},
         {"gui", S::WhenChanged, GuiSection},
-        {"ads", S::WhenChanged, AdsSection},
-        {"listener", S::WhenChanged, ListenerSection},
+        {"ads", S::WhenChanged, AdsSection, AdsFingerprint},
         // The enemies' bodies drawn as animated rigs (they change as enemies come and go).
-        {"characterBodies", S::WhenChanged, CharacterBodiesSection},
+        {"characterBodies", S::WhenChanged, CharacterBodiesSection,
+         [](FrameContext& f) { return kit::CharacterBodiesFingerprint(f.world, f.characters); }},
+        {"modelLooks", S::WhenChanged, ModelLooksSection,
+         [](FrameContext& f) { return kit::ModelLooksFingerprint(f.world, f.models); }},
         {"campaign", S::WhenChanged, CampaignSection},
     };
 }
@@ -243,7 +288,11 @@ std::string FrameJsonText::Finish() {
     return std::move(text_);
 }
 
-PageFrame::PageFrame() : sections_(StandardFrameSections()) { last_.resize(sections_.size()); }
+PageFrame::PageFrame() : sections_(StandardFrameSections()) {
+    last_.resize(sections_.size());
+    lastFingerprint_.resize(sections_.size());
+    sent_.resize(sections_.size());
+}
 
 void PageFrame::SetCanvas(double width, double height) {
     if (width >= 1 && height >= 1 && std::isfinite(width) && std::isfinite(height))
@@ -253,6 +302,8 @@ void PageFrame::SetCanvas(double width, double height) {
 void PageFrame::AddSection(FrameSection section) {
     sections_.push_back(std::move(section));
     last_.emplace_back();
+    lastFingerprint_.push_back(0);
+    sent_.push_back(false);
 }
 
 const std::string& PageFrame::Write(GameSession& session) {
@@ -260,24 +311,44 @@ const std::string& PageFrame::Write(GameSession& session) {
     fit_.Fit(w, canvas_);
     eng::RenderFrame render = eng::TakeRenderSnapshot(w);
     eng::PackRenderMeshes(render, meshes_);
-    FrameContext context{session, w, render, canvas_, lastShotId_};
+    std::vector<kit::CharacterPose> characters;
+    std::vector<kit::ModelPose> models;
+    kit::ViewPoses(w, characters, models);
+    PackFrameNumbers(w, render, characters, models, numbers_);
+    FrameContext context{session, w, render, characters, models, canvas_, lastShotId_};
     FrameJsonText out;
     for (size_t i = 0; i < sections_.size(); ++i) {
-        nlohmann::json value = sections_[i].make(context);
-        if (sections_[i].send == SectionSend::WhenChanged) {
-            if (!last_[i].is_null() && last_[i] == value) continue;
-            out.Add(sections_[i].name, value);
-            last_[i] = std::move(value);
-        } else {
-            out.Add(sections_[i].name, value);
+        const FrameSection& section = sections_[i];
+        if (section.send != SectionSend::WhenChanged) {
+            nlohmann::json value = section.make(context);
+            if (section.send == SectionSend::Always || !value.empty()) out.Add(section.name, value);
+            continue;
         }
+        if (section.fingerprint) {
+            uint64_t print = section.fingerprint(context);
+            if (sent_[i] && print == lastFingerprint_[i]) continue;
+            lastFingerprint_[i] = print;
+        }
+        nlohmann::json value = section.make(context);
+        if (sent_[i] && last_[i] == value) continue;
+        out.Add(section.name, value);
+        last_[i] = std::move(value);
+        sent_[i] = true;
     }
     text_ = out.Finish();
     return text_;
 }
 
+std::vector<std::string> PageFrame::EventSections() const {
+    std::vector<std::string> out;
+    for (const FrameSection& s : sections_)
+        if (s.send == SectionSend::Events) out.push_back(s.name);
+    return out;
+}
+
 void PageFrame::SendAllNext() {
     for (nlohmann::json& l : last_) l = nullptr;
+    sent_.assign(sent_.size(), false);
 }
 
 }  // namespace ktq

@@ -2,6 +2,11 @@
 // service against a hand-written lerp loop that does the same to the same objects
 // (progress from the clock, yoyo, lerp, set the scale), at 10k and 32k tweens, both
 // with the same world step. Goal: at most 2x. Depends on kits/tweens and Google Benchmark.
+//
+// Both write the same values, three floats and a change mark per transform each
+// frame. The loop knows its objects share one timing, so it works out the
+// progress (and the lerped scale) once a frame; each tween keeps its own timeline
+// (time, delay, loops, its target's liveness) and works out its own.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

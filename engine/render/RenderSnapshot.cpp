@@ -3,6 +3,10 @@
 
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/Fingerprint.h"
+
 #include "engine/World.h"
 #include "engine/render/Render.h"
 
@@ -52,9 +56,35 @@ RenderShape RenderShapeOf(const std::string& name) {
 }
 
 RenderFrame TakeRenderSnapshot(World& world) {
+    // One walk over the active objects finds the renderers, lights, sprites and
+    // cameras (in the order FindObjectsOfType gives each; the page reads this in
+    // every frame, and four walks with a component list made per object cost more
+    // than the rest of it).
+    std::vector<MeshRenderer*> meshes;
+    std::vector<Light*> lights;
+    std::vector<SpriteRenderer*> sprites;
+    Camera* tagged = nullptr;
+    Camera* first = nullptr;
+    for (GameObject* go : world.AllObjects()) {
+        if (!go->activeInHierarchy()) continue;
+        for (const auto& owned : go->Components()) {
+            Component* c = owned.get();
+            if (c->Destroying()) continue;
+            if (auto* m = ComponentCast<MeshRenderer>(c)) {
+                meshes.push_back(m);
+            } else if (auto* l = ComponentCast<Light>(c)) {
+                lights.push_back(l);
+            } else if (auto* r = ComponentCast<SpriteRenderer>(c)) {
+                sprites.push_back(r);
+            } else if (auto* cam = ComponentCast<Camera>(c); cam && cam->Enabled()) {
+                if (!tagged && cam->CompareTag("MainCamera")) tagged = cam;
+                if (!first) first = cam;
+            }
+        }
+    }
     RenderFrame frame;
     RenderIds& ids = world.Service<RenderIds>();
-    for (MeshRenderer* m : world.FindObjectsOfType<MeshRenderer>()) {
+    for (MeshRenderer* m : meshes) {
         if (!m->Enabled()) continue;
         RenderMesh out;
         out.id = ids.Of(m);
@@ -65,7 +95,7 @@ RenderFrame TakeRenderSnapshot(World& world) {
         out.castShadows = m->castShadows;
         frame.meshes.push_back(out);
     }
-    for (Light* l : world.FindObjectsOfType<Light>()) {
+    for (Light* l : lights) {
         if (!l->Enabled()) continue;
         RenderLight out;
         out.id = ids.Of(l);
@@ -78,7 +108,7 @@ RenderFrame TakeRenderSnapshot(World& world) {
         out.spotAngle = l->spotAngle;
         frame.lights.push_back(out);
     }
-    for (SpriteRenderer* r : world.FindObjectsOfType<SpriteRenderer>()) {
+    for (SpriteRenderer* r : sprites) {
         if (!r->Enabled()) continue;
         RenderSprite out;
         out.id = ids.Of(r);
@@ -87,8 +117,8 @@ RenderFrame TakeRenderSnapshot(World& world) {
         out.color = r->color;
         frame.sprites.push_back(out);
     }
-    Camera* chosen = MainCamera(world);
-    if (chosen) {
+    // As MainCamera(world): the camera tagged "MainCamera", else the first active one.
+    if (Camera* chosen = tagged ? tagged : first) {
         frame.camera.found = true;
         frame.camera.position = chosen->transform()->position();
         frame.camera.rotation = chosen->transform()->rotation();
@@ -130,6 +160,24 @@ void PackRenderMeshes(const RenderFrame& frame, std::vector<float>& out) {
     }
 }
 
+nlohmann::json SpritesJson(const RenderFrame& frame) {
+    nlohmann::json sprites = nlohmann::json::array();
+    for (const RenderSprite& r : frame.sprites)
+        sprites.push_back({{"id", r.id}, {"sprite", r.sprite}, {"matrix", r.world.m}, {"color", Col(r.color)}});
+    return {{"sprites", std::move(sprites)}};
+}
+
+uint64_t SpritesFingerprint(const RenderFrame& frame) {
+    Fingerprint h;
+    h.Add(uint64_t(frame.sprites.size()));
+    for (const RenderSprite& r : frame.sprites) {
+        h.Add(uint64_t(r.id)).Add(r.sprite);
+        for (float v : r.world.m) h.Add(v);
+        h.Add(r.color.r).Add(r.color.g).Add(r.color.b).Add(r.color.a);
+    }
+    return h.value();
+}
+
 nlohmann::json RenderSceneJson(const RenderFrame& frame) {
     const RenderCamera& c = frame.camera;
     nlohmann::json cam = {{"found", c.found},
@@ -151,13 +199,11 @@ nlohmann::json RenderSceneJson(const RenderFrame& frame) {
                           {"intensity", l.intensity},
                           {"range", l.range},
                           {"spotAngle", l.spotAngle}});
-    nlohmann::json sprites = nlohmann::json::array();
-    for (const RenderSprite& r : frame.sprites)
-        sprites.push_back({{"id", r.id},
-                           {"sprite", r.sprite},
-                           {"matrix", r.world.m},
-                           {"color", Col(r.color)}});
-    return {{"camera", cam}, {"lights", lights}, {"sprites", sprites}, {"meshCount", frame.meshes.size()}};
+    nlohmann::json out = SpritesJson(frame);
+    out["lights"] = std::move(lights);
+    out["camera"] = std::move(cam);
+    out["meshCount"] = frame.meshes.size();
+    return out;
 }
 
 }  // namespace eng

@@ -2,7 +2,8 @@
 // colour and shape, the main camera's pose and lens, and the lights, read from the
 // render components (engine/render/Render.h). Ids stay the same for the life of a
 // component, so a renderer can keep its meshes across frames and drop those whose
-// id no longer appears. Depends on engine/World.h and nlohmann::json.
+// id no longer appears. Depends on engine/Math.h (the JSON forms are declared with
+// nlohmann/json_fwd.hpp: their callers include nlohmann/json.hpp).
 //
 // Shapes fill the box of the renderer's `size` (before the object's scale), centred
 // on the object: "Box" the box itself, "Sphere" an ellipsoid of diameter size,
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/Math.h"
 
@@ -106,5 +107,11 @@ void PackRenderMeshes(const RenderFrame& frame, std::vector<float>& out);
 //  "sprites": [{"id", "sprite", "matrix" (16, column-major), "color"}], "meshCount"};
 // the meshes travel packed (they are the bulk of a frame; sprites are few).
 nlohmann::json RenderSceneJson(const RenderFrame& frame);
+// The part of RenderSceneJson that changes seldom: {"sprites"} (lights flicker and
+// the camera moves in nearly every frame; the page gets those as numbers).
+nlohmann::json SpritesJson(const RenderFrame& frame);
+// A fingerprint of what SpritesJson writes (every value of the sprites), to tell
+// whether it may have changed without writing it.
+uint64_t SpritesFingerprint(const RenderFrame& frame);
 
 }  // namespace eng

@@ -42,4 +42,10 @@ bool ClickWidget(World& world, std::string_view path);
 // `canvasSize` is the box of the whole canvas in pixels.
 nlohmann::json WidgetSnapshot(const World& world, Vector2 canvasSize = {1920, 1080});
 
+// A fingerprint of every value WidgetSnapshot writes (the same walk, without
+// writing): equal fingerprints mean the snapshot would be the same, so a front end
+// that only sends changes need not build it. A widget kind added later must add
+// its own values in UiQuery.cpp (WidgetValues), next to its WriteSnapshot.
+uint64_t WidgetFingerprint(const World& world, Vector2 canvasSize = {1920, 1080});
+
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/Fingerprint.h"
 #include "engine/World.h"
 #include "engine/animator/Animator.h"
 #include "engine/physics/Physics.h"
@@ -22,16 +23,6 @@ namespace {
 nlohmann::json Vec(const eng::Vector3& v) { return {v.x, v.y, v.z}; }
 nlohmann::json Rgb(const eng::Color& c) { return {c.r, c.g, c.b}; }
 
-const char* ModeName(EnemyAgent::Mode m) {
-    switch (m) {
-        case EnemyAgent::Mode::Patrol: return "patrol";
-        case EnemyAgent::Mode::Chase: return "chase";
-        case EnemyAgent::Mode::Attack: return "attack";
-        case EnemyAgent::Mode::Idle: return "idle";
-    }
-    return "idle";
-}
-
 // Characters drawn by their look: active in the hierarchy, with the component enabled.
 std::vector<CharacterLook*> Looks(eng::World& world) {
     std::vector<CharacterLook*> out;
@@ -40,60 +31,148 @@ std::vector<CharacterLook*> Looks(eng::World& world) {
     return out;
 }
 
-}  // namespace
-
-nlohmann::json ModelsJson(eng::World& world) {
-    nlohmann::json out = nlohmann::json::array();
+// Weapon models drawn by the page, with the render ids of the plain meshes they replace.
+template <class F>
+void EachModel(eng::World& world, F&& f) {
+    std::vector<eng::MeshRenderer*> meshes;
     for (ModelLook* look : world.FindObjectsOfType<ModelLook>()) {
         if (!look->Enabled()) continue;
-        eng::Transform* t = look->transform();
-        eng::Vector3 p = t->position();
-        eng::Quaternion q = t->rotation();
-        nlohmann::json hide = nlohmann::json::array();
-        std::vector<eng::MeshRenderer*> meshes;
+        meshes.clear();
         look->gameObject()->GetComponentsInChildren(meshes, true);
-        for (eng::MeshRenderer* m : meshes) hide.push_back(eng::RenderIdOf(world, m));
-        out.push_back({{"id", eng::RenderIdOf(world, look)},
-                       {"model", look->model},
-                       {"p", Vec(p)},
-                       {"q", {q.x, q.y, q.z, q.w}},
-                       {"scale", look->scale * t->lossyScale().x},
-                       {"hide", hide}});
+        f(look, meshes);
     }
+}
+
+CharacterPose PoseOf(eng::World& world, CharacterLook* look) {
+    eng::GameObject* go = look->gameObject();
+    eng::Transform* t = go->transform();
+    auto* hp = go->GetComponent<Damageable>();
+    auto* agent = go->GetComponent<EnemyAgent>();
+    auto* attack = go->GetComponent<EnemyAttack>();
+    auto* cc = go->GetComponent<eng::CharacterController>();
+    auto* anim = go->GetComponent<eng::Animator>();
+    CharacterPose c;
+    c.look = look;
+    c.id = eng::RenderIdOf(world, look);
+    c.position = t->position();
+    c.rotation = t->rotation();
+    c.dead = hp && hp->dead;
+    if (cc && !c.dead) {
+        eng::Vector3 v = cc->velocity();
+        c.speed = std::sqrt(v.x * v.x + v.z * v.z);
+    }
+    using M = CharacterPose::Mode;
+    if (agent)
+        c.mode = agent->mode == EnemyAgent::Mode::Patrol   ? M::Patrol
+                 : agent->mode == EnemyAgent::Mode::Chase  ? M::Chase
+                 : agent->mode == EnemyAgent::Mode::Attack ? M::Attack
+                                                           : M::Idle;
+    c.sees = agent && agent->canSeePlayer;
+    c.attack = anim && anim->GetBool("Attack");
+    c.fired = attack && attack->nextAttackTime > 0 ? attack->nextAttackTime - attack->attackInterval : -1;
+    c.hp = hp ? hp->hitPoints : 0.0f;
+    return c;
+}
+
+ModelPose PoseOf(eng::World& world, ModelLook* look) {
+    eng::Transform* t = look->transform();
+    return {look, eng::RenderIdOf(world, look), t->position(), t->rotation(), look->scale * t->lossyScale().x};
+}
+
+}  // namespace
+
+const char* CharacterModeName(CharacterPose::Mode m) {
+    switch (m) {
+        case CharacterPose::Mode::Patrol: return "patrol";
+        case CharacterPose::Mode::Chase: return "chase";
+        case CharacterPose::Mode::Attack: return "attack";
+        case CharacterPose::Mode::Idle: return "idle";
+    }
+    return "idle";
+}
+
+std::vector<ModelPose> ModelPoses(eng::World& world) {
+    std::vector<ModelPose> out;
+    for (ModelLook* look : world.FindObjectsOfType<ModelLook>())
+        if (look->Enabled()) out.push_back(PoseOf(world, look));
+    return out;
+}
+
+nlohmann::json ModelLooksJson(eng::World& world) {
+    nlohmann::json out = nlohmann::json::array();
+    EachModel(world, [&](ModelLook* look, const std::vector<eng::MeshRenderer*>& meshes) {
+        nlohmann::json hide = nlohmann::json::array();
+        for (eng::MeshRenderer* m : meshes) hide.push_back(eng::RenderIdOf(world, m));
+        out.push_back({{"id", eng::RenderIdOf(world, look)}, {"model", look->model}, {"hide", hide}});
+    });
+    return out;
+}
+
+uint64_t ModelLooksFingerprint(eng::World& world, const std::vector<ModelPose>& models) {
+    eng::Fingerprint h;
+    std::vector<eng::MeshRenderer*> meshes;
+    for (const ModelPose& m : models) {
+        meshes.clear();
+        m.look->gameObject()->GetComponentsInChildren(meshes, true);
+        h.Add(uint64_t(m.id)).Add(m.look->model).Add(uint64_t(meshes.size()));
+        for (eng::MeshRenderer* r : meshes) h.Add(uint64_t(eng::RenderIdOf(world, r)));
+    }
+    return h.value();
+}
+
+void ViewPoses(eng::World& world, std::vector<CharacterPose>& characters, std::vector<ModelPose>& models) {
+    characters.clear();
+    models.clear();
+    // One walk for both kinds of look, in the order FindObjectsOfType gives each.
+    std::vector<CharacterLook*> looks;
+    std::vector<ModelLook*> modelLooks;
+    for (eng::GameObject* go : world.AllObjects()) {
+        if (!go->activeInHierarchy()) continue;
+        for (const auto& owned : go->Components()) {
+            eng::Component* c = owned.get();
+            if (c->Destroying() || !c->Enabled()) continue;
+            if (auto* look = eng::ComponentCast<CharacterLook>(c))
+                looks.push_back(look);
+            else if (auto* model = eng::ComponentCast<ModelLook>(c))
+                modelLooks.push_back(model);
+        }
+    }
+    for (CharacterLook* look : looks) characters.push_back(PoseOf(world, look));
+    for (ModelLook* look : modelLooks) models.push_back(PoseOf(world, look));
+}
+
+std::vector<CharacterPose> CharacterPoses(eng::World& world) {
+    std::vector<CharacterPose> out;
+    for (CharacterLook* look : Looks(world)) out.push_back(PoseOf(world, look));
     return out;
 }
 
 nlohmann::json CharacterFrameJson(eng::World& world) {
     nlohmann::json list = nlohmann::json::array();
-    for (CharacterLook* look : Looks(world)) {
-        eng::GameObject* go = look->gameObject();
-        eng::Transform* t = go->transform();
-        eng::Vector3 p = t->position();
-        eng::Quaternion q = t->rotation();
-        auto* hp = go->GetComponent<Damageable>();
-        auto* agent = go->GetComponent<EnemyAgent>();
-        auto* attack = go->GetComponent<EnemyAttack>();
-        auto* cc = go->GetComponent<eng::CharacterController>();
-        auto* anim = go->GetComponent<eng::Animator>();
-        bool dead = hp && hp->dead;
-        float speed = 0;
-        if (cc && !dead) {
-            eng::Vector3 v = cc->velocity();
-            speed = std::sqrt(v.x * v.x + v.z * v.z);
-        }
-        double fired = attack && attack->nextAttackTime > 0 ? attack->nextAttackTime - attack->attackInterval : -1;
-        list.push_back({{"id", eng::RenderIdOf(world, look)},
-                        {"p", Vec(p)},
-                        {"q", {q.x, q.y, q.z, q.w}},
-                        {"speed", speed},
-                        {"mode", agent ? ModeName(agent->mode) : "idle"},
-                        {"sees", agent && agent->canSeePlayer},
-                        {"attack", anim && anim->GetBool("Attack")},
-                        {"fired", fired},
-                        {"hp", hp ? hp->hitPoints : 0.0f},
-                        {"dead", dead}});
-    }
+    for (const CharacterPose& c : CharacterPoses(world))
+        list.push_back({{"id", c.id},
+                        {"p", Vec(c.position)},
+                        {"q", {c.rotation.x, c.rotation.y, c.rotation.z, c.rotation.w}},
+                        {"speed", c.speed},
+                        {"mode", CharacterModeName(c.mode)},
+                        {"sees", c.sees},
+                        {"attack", c.attack},
+                        {"fired", c.fired},
+                        {"hp", c.hp},
+                        {"dead", c.dead}});
     return {{"time", world.clock.time}, {"list", list}};
+}
+
+uint64_t CharacterBodiesFingerprint(eng::World& world, const std::vector<CharacterPose>& characters) {
+    eng::Fingerprint h;
+    std::vector<eng::MeshRenderer*> meshes;
+    for (const CharacterPose& c : characters) {
+        meshes.clear();
+        c.look->gameObject()->GetComponentsInChildren(meshes, true);
+        h.Add(uint64_t(c.id)).Add(uint64_t(meshes.size()));
+        for (eng::MeshRenderer* m : meshes) h.Add(uint64_t(eng::RenderIdOf(world, m)));
+    }
+    return h.value();
 }
 
 nlohmann::json CharacterBodiesJson(eng::World& world) {

@@ -6,13 +6,21 @@
 // replaces). Depends on the engine (render ids, animator, physics) and the kit's
 // agent, attack, damage and body parts.
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include <nlohmann/json.hpp>
+
+#include "engine/Math.h"
 
 namespace eng {
 class World;
 }
 
 namespace kit {
+
+class CharacterLook;
+class ModelLook;
 
 // {"time": game time, "list": [{"id", "p" [x,y,z], "q" [x,y,z,w], "speed" (m/s,
 //  horizontal), "mode" ("patrol"|"chase"|"attack"|"idle"), "sees", "attack" (the
@@ -27,8 +35,44 @@ nlohmann::json CharacterFrameJson(eng::World& world);
 //  root's frame), "size" [x,y,z]}]}]: changes only when characters come and go.
 nlohmann::json CharacterBodiesJson(eng::World& world);
 
-// [{"id", "model", "p" [x,y,z], "q" [x,y,z,w], "scale", "hide" [render ids]}]: the
-// weapon models drawn by the page (ModelLook), active in the hierarchy.
-nlohmann::json ModelsJson(eng::World& world);
+// What moves every frame, as plain values (what CharacterFrameJson writes of each
+// character; the page's frame numbers carry them packed).
+struct CharacterPose {
+    enum class Mode : int { Patrol = 0, Chase = 1, Attack = 2, Idle = 3 };
+    CharacterLook* look = nullptr;  // the character's look component (valid for this frame)
+    uint32_t id = 0;
+    eng::Vector3 position;
+    eng::Quaternion rotation;
+    float speed = 0;
+    Mode mode = Mode::Idle;
+    bool sees = false, attack = false, dead = false;
+    double fired = -1;
+    float hp = 0;
+};
+std::vector<CharacterPose> CharacterPoses(eng::World& world);
+// "patrol", "chase", "attack", "idle".
+const char* CharacterModeName(CharacterPose::Mode mode);
+
+// The weapon models drawn by the page (ModelLook, active in the hierarchy), in two
+// parts: where each is drawn, which moves ({"p" [x,y,z], "q" [x,y,z,w], "scale"}
+// of the page's frame), ...
+struct ModelPose {
+    ModelLook* look = nullptr;  // valid for this frame
+    uint32_t id = 0;
+    eng::Vector3 position;
+    eng::Quaternion rotation;
+    float scale = 1;
+};
+std::vector<ModelPose> ModelPoses(eng::World& world);
+// ... and what lasts: [{"id", "model", "hide" [render ids of the plain meshes it
+// replaces]}], with a fingerprint of it (ids, model names and hidden ids) from
+// this frame's ModelPoses, so it need not be written to tell it changed.
+nlohmann::json ModelLooksJson(eng::World& world);
+uint64_t ModelLooksFingerprint(eng::World& world, const std::vector<ModelPose>& models);
+// CharacterPoses and ModelPoses at once, in one walk over the objects.
+void ViewPoses(eng::World& world, std::vector<CharacterPose>& characters, std::vector<ModelPose>& models);
+// A fingerprint of the characters CharacterBodiesJson describes, from this frame's
+// CharacterPoses: who they are (render ids) and the meshes below each.
+uint64_t CharacterBodiesFingerprint(eng::World& world, const std::vector<CharacterPose>& characters);
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/Fingerprint.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "engine/physics/Physics.h"
@@ -89,6 +90,47 @@ namespace {
 nlohmann::json Vec(const eng::Vector3& v) { return {v.x, v.y, v.z}; }
 }  // namespace
 
+nlohmann::json ShotsJson(eng::World& world, uint64_t sinceShotId) {
+    nlohmann::json shots = nlohmann::json::array();
+    for (const ShotRecord& s : world.Service<ShooterWorld>().RecentShots()) {
+        if (s.id <= sinceShotId) continue;
+        shots.push_back({{"id", s.id},
+                         {"time", s.time},
+                         {"byPlayer", s.byPlayer},
+                         {"weaponPosition", s.weaponPosition},
+                         {"shooter", s.shooter},
+                         {"origin", Vec(s.origin)},
+                         {"direction", Vec(s.direction)},
+                         {"end", Vec(s.end)},
+                         {"hit", s.hit},
+                         {"hitObject", s.hitObject},
+                         {"hitCharacter", s.hitCharacter}});
+    }
+    return shots;
+}
+
+uint64_t ShooterStateFingerprint(eng::World& world) {
+    eng::Fingerprint h;
+    ShooterWorld& kitWorld = world.Service<ShooterWorld>();
+    if (PlayerCharacter* p = kitWorld.Player()) h.Add(p->hitPoints).Add(p->maximumHitPoints).Add(p->IsDead());
+    else h.Add(uint64_t(0));
+    if (CameraRig* rig = kitWorld.MainRig()) {
+        rig->Resolve();
+        if (WeaponSet* set = rig->weapons.Get()) {
+            h.Add(set->currentWeapon).Add(set->switching).Add(set->switchTime);
+            if (Weapon* in = set->CurrentWeapon()) {
+                h.Add(in->weaponName.empty() ? in->gameObject()->name : in->weaponName);
+                h.Add(in->unarmed).Add(in->bulletsLeft).Add(in->bulletsPerClip).Add(in->ammo);
+                h.Add(in->reloading).Add(in->reloadTime).Add(in->autoFire);
+            }
+            for (int i = 0; i < set->Count(); ++i)
+                if (Weapon* x = set->WeaponAt(i); x && x->haveWeapon) h.Add(i);
+        }
+    }
+    h.Add(kitWorld.LastShotId()).Add(kitWorld.SlowMotionActive());
+    return h.value();
+}
+
 nlohmann::json ShooterStateJson(eng::World& world, uint64_t sinceShotId) {
     nlohmann::json out = nlohmann::json::object();
     ShooterWorld& kitWorld = world.Service<ShooterWorld>();
@@ -119,22 +161,7 @@ nlohmann::json ShooterStateJson(eng::World& world, uint64_t sinceShotId) {
             out["weapon"] = w;
         }
     }
-    nlohmann::json shots = nlohmann::json::array();
-    for (const ShotRecord& s : kitWorld.RecentShots()) {
-        if (s.id <= sinceShotId) continue;
-        shots.push_back({{"id", s.id},
-                         {"time", s.time},
-                         {"byPlayer", s.byPlayer},
-                         {"weaponPosition", s.weaponPosition},
-                         {"shooter", s.shooter},
-                         {"origin", Vec(s.origin)},
-                         {"direction", Vec(s.direction)},
-                         {"end", Vec(s.end)},
-                         {"hit", s.hit},
-                         {"hitObject", s.hitObject},
-                         {"hitCharacter", s.hitCharacter}});
-    }
-    out["shots"] = shots;
+    out["shots"] = ShotsJson(world, sinceShotId);
     out["lastShotId"] = kitWorld.LastShotId();
     out["slowMotion"] = kitWorld.SlowMotionActive();
     return out;

@@ -26,5 +26,10 @@ int Explode(const eng::Vector3& center, float radius, float damage, bool byPlaye
 // hand (position, name, magazine, reloading, switching, automatic firing) and the shots
 // with an id greater than `sinceShotId` (origin, direction, end, hit).
 nlohmann::json ShooterStateJson(eng::World& world, uint64_t sinceShotId = 0);
+// The "shots" of ShooterStateJson alone, and a fingerprint of everything else it
+// writes but the player's position (which moves in nearly every frame), so a front
+// end sent only changes need not write it to tell it changed.
+nlohmann::json ShotsJson(eng::World& world, uint64_t sinceShotId);
+uint64_t ShooterStateFingerprint(eng::World& world);
 
 }  // namespace kit

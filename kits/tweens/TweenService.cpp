@@ -22,7 +22,9 @@ double Seconds(float s) { return std::isfinite(s) && s > 0 ? std::round(double(s
 
 // ---------------------------------------------------------------- eases
 
-float EaseValue(Ease ease, float t) {
+namespace {
+// The ease curves, inlined into the frame step (one switch on the tween's ease).
+inline float Eased(Ease ease, float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     constexpr float halfPi = eng::Mathf::PI * 0.5f;
@@ -37,6 +39,45 @@ float EaseValue(Ease ease, float t) {
     }
     return t;
 }
+
+// Whole loops done (the floor of x, x > 0) and whether that count is odd: a plain
+// conversion below 2^52, the library's floor above (where every double is whole).
+inline double WholeLoops(double x, bool& odd) {
+    if (x < 4503599627370496.0) {
+        int64_t n = int64_t(x);
+        odd = (n & 1) != 0;
+        return double(n);
+    }
+    double loops = std::floor(x);
+    double half = loops * 0.5;  // a whole number, so halving it is exact
+    odd = half != std::floor(half);
+    return loops;
+}
+
+// WholeLoops(x / d) for x > 0, without the division: x times the duration's
+// reciprocal is within a few rounding steps of the quotient, so the quotient lies
+// within 2^-48 (relative) of it; the floor never decreases, so when both ends of
+// that interval have the same floor it is the quotient's floor. Otherwise (near a
+// loop's end) the division is done.
+inline double Widen(double q) { return (q < 0 ? -q : q) * 0x1p-48 + 0x1p-1000; }
+inline double WholeLoopsOf(double x, double d, double inverse, bool& odd) {
+    double q = x * inverse, e = Widen(q);
+    double hi = q + e;
+    if (hi < 4503599627370496.0) {
+        // The quotient is not negative: where q - e is, its truncation (0) is still the floor.
+        int64_t a = int64_t(q - e), b = int64_t(hi);
+        if (a == b) {
+            odd = (a & 1) != 0;
+            return double(a);
+        }
+    }
+    return WholeLoops(x / d, odd);
+}
+
+inline double Clamp01(double u) { return u < 0 ? 0 : (u > 1 ? 1 : u); }
+}  // namespace
+
+float EaseValue(Ease ease, float t) { return Eased(ease, t); }
 
 bool ParseEase(std::string_view name, Ease& out) {
     static constexpr std::pair<std::string_view, Ease> names[] = {
@@ -53,9 +94,12 @@ bool ParseEase(std::string_view name, Ease& out) {
 }
 
 bool ParseLoopType(std::string_view name, LoopType& out) {
-    if (name == "Restart") out = LoopType::Restart;
-    else if (name == "Yoyo") out = LoopType::Yoyo;
-    else return false;
+    if (name == "Restart")
+        out = LoopType::Restart;
+    else if (name == "Yoyo")
+        out = LoopType::Yoyo;
+    else
+        return false;
     return true;
 }
 
@@ -67,16 +111,14 @@ TweenService::TweenService(eng::World& w) : world(w) {
 
 TweenService::~TweenService() { world.RemoveHook(hook); }
 
-double TweenService::Now(const Slot& s) const { return s.unscaled ? world.clock.unscaledTime : world.clock.time; }
+double TweenService::Now(const Hot& s) const { return s.Is(kUnscaled) ? world.clock.unscaledTime : world.clock.time; }
 
-TweenService::Slot* TweenService::Find(const Tween& t) {
-    if (t.service != this || t.index >= slots.size()) return nullptr;
-    Slot& s = slots[t.index];
-    return s.used && s.generation == t.generation ? &s : nullptr;
+TweenService::Hot* TweenService::Find(const Tween& t) {
+    if (t.service != this || t.index >= hot.size()) return nullptr;
+    Hot& s = hot[t.index];
+    return s.Is(kUsed) && cold[t.index].generation == t.generation ? &s : nullptr;
 }
-const TweenService::Slot* TweenService::Find(const Tween& t) const {
-    return const_cast<TweenService*>(this)->Find(t);
-}
+const TweenService::Hot* TweenService::Find(const Tween& t) const { return const_cast<TweenService*>(this)->Find(t); }
 
 Tween TweenService::Make(Kind kind, eng::Component* target, float duration) {
     uint32_t i;
@@ -84,37 +126,42 @@ Tween TweenService::Make(Kind kind, eng::Component* target, float duration) {
         i = freeSlots.back();
         freeSlots.pop_back();
     } else {
-        i = uint32_t(slots.size());
-        slots.emplace_back();
+        i = uint32_t(hot.size());
+        hot.emplace_back();
+        cold.emplace_back();
     }
-    Slot& s = slots[i];
+    Hot& s = hot[i];
+    Cold& c = cold[i];
     // A fresh slot, keeping the generation and the shake path's storage.
-    uint32_t generation = s.generation;
-    std::vector<eng::Vector3> path = std::move(s.path);
+    uint32_t generation = c.generation;
+    std::vector<eng::Vector3> path = std::move(c.path);
     path.clear();
-    s = Slot{};
-    s.generation = generation;
-    s.path = std::move(path);
-    s.used = true;
+    s = Hot{};
+    c = Cold{};
+    c.generation = generation;
+    c.path = std::move(path);
     s.kind = kind;
-    s.hasTarget = target != nullptr;
     s.target = target;
     s.duration = Seconds(duration);
+    s.inverse = s.duration > 0 ? 1 / s.duration : 0;
+    SetLoopsOf(i, 1, LoopType::Restart);
     s.ease = defaultEase;
-    s.playing = autoPlay;
+    bool plain = kind <= Kind::Scale && s.duration > 0;  // GroupAlpha, GraphicAlpha and Scale come first
+    s.flags = uint8_t(kUsed | (target ? kHasTarget : 0) | (autoPlay ? kPlaying : 0) | (plain ? kPlain : 0));
     s.lastClock = Now(s);
-    return Tween(this, i, s.generation);
+    return Tween(this, i, c.generation);
 }
 
 void TweenService::Free(uint32_t index) {
-    Slot& s = slots[index];
-    s.used = false;
-    if (++s.generation == 0) s.generation = 1;
+    Hot& s = hot[index];
+    Cold& c = cold[index];
+    s.Set(kUsed, false);
+    if (++c.generation == 0) c.generation = 1;
     s.target.Reset();
-    s.link.Reset();
-    s.onComplete = nullptr;
-    s.id.clear();
-    s.path.clear();
+    c.link.Reset();
+    c.onComplete = nullptr;
+    c.id.clear();
+    c.path.clear();
     freeSlots.push_back(index);
 }
 
@@ -124,7 +171,7 @@ Tween TweenService::Fade(eng::CanvasGroup* group, float to, float duration) {
         return {};
     }
     Tween t = Make(Kind::GroupAlpha, group, duration);
-    slots[t.index].to.x = to;
+    hot[t.index].to.x = to;
     return t;
 }
 
@@ -134,7 +181,7 @@ Tween TweenService::Fade(eng::Graphic* graphic, float to, float duration) {
         return {};
     }
     Tween t = Make(Kind::GraphicAlpha, graphic, duration);
-    slots[t.index].to.x = to;
+    hot[t.index].to.x = to;
     return t;
 }
 
@@ -144,36 +191,37 @@ Tween TweenService::ScaleTo(eng::Transform* target, const eng::Vector3& to, floa
         return {};
     }
     Tween t = Make(Kind::Scale, target, duration);
-    slots[t.index].to = to;
+    hot[t.index].to = to;
     return t;
 }
 
-Tween TweenService::ShakeScale(eng::Transform* target, float duration, float strength, int vibrato,
-                               float randomness, bool fadeOut) {
+Tween TweenService::ShakeScale(eng::Transform* target, float duration, float strength, int vibrato, float randomness,
+                               bool fadeOut) {
     if (!target) {
         eng::Log::Warning("Tweens: scale shake of a missing transform ignored");
         return {};
     }
     Tween t = Make(Kind::ShakeScale, target, duration);
-    Slot& s = slots[t.index];
-    s.strength = strength;
-    s.vibrato = vibrato;
-    s.randomness = randomness;
-    s.fadeOut = fadeOut;
-    s.seed = shakeSeed * 0x9E3779B97F4A7C15ull + ++shakesMade;
+    Cold& c = cold[t.index];
+    c.strength = strength;
+    c.vibrato = vibrato;
+    c.randomness = randomness;
+    c.fadeOut = fadeOut;
+    c.seed = shakeSeed * 0x9E3779B97F4A7C15ull + ++shakesMade;
     return t;
 }
 
 Tween TweenService::DelayedCall(float seconds, std::function<void()> fn) {
     Tween t = Make(Kind::Call, nullptr, seconds);
-    slots[t.index].onComplete = std::move(fn);
+    cold[t.index].onComplete = std::move(fn);
     return t;
 }
 
 // ---------------------------------------------------------------- timeline
 
-void TweenService::StartUp(Slot& s) {
-    s.started = true;
+void TweenService::StartUp(uint32_t index) {
+    Hot& s = hot[index];
+    s.Set(kStarted, true);
     eng::Component* c = s.target.Get();
     if (!c) return;
     switch (s.kind) {
@@ -181,37 +229,39 @@ void TweenService::StartUp(Slot& s) {
         case Kind::GraphicAlpha: s.from.x = static_cast<eng::Graphic*>(c)->color.a; break;
         case Kind::Scale: s.from = static_cast<eng::Transform*>(c)->localScale(); break;
         case Kind::ShakeScale: {
+            Cold& k = cold[index];
             s.from = static_cast<eng::Transform*>(c)->localScale();
-            float swings = float(s.vibrato) * float(s.duration);
+            float swings = float(k.vibrato) * float(s.duration);
             int n = swings >= float(kMaxShakeSwings) ? kMaxShakeSwings : eng::Mathf::Max(2, int(swings));
-            s.path.resize(size_t(n));
-            eng::Rng rng(s.seed);
+            k.path.resize(size_t(n));
+            eng::Rng rng(k.seed);
             eng::Vector3 dir = rng.OnUnitSphere();
-            for (int k = 0; k < n - 1; ++k) {
-                if (k > 0) {
+            for (int i = 0; i < n - 1; ++i) {
+                if (i > 0) {
                     // Swing back, turned by up to `randomness` degrees about an axis across the swing.
                     eng::Vector3 back = -dir;
                     eng::Vector3 axis = eng::Vector3::Cross(back, rng.OnUnitSphere()).Normalized();
                     if (axis.SqrMagnitude() == 0) axis = eng::Vector3::Cross(back, eng::Vector3::Up()).Normalized();
                     if (axis.SqrMagnitude() == 0) axis = eng::Vector3::Right();
-                    float angle = rng.Range(-s.randomness, s.randomness);
+                    float angle = rng.Range(-k.randomness, k.randomness);
                     dir = (eng::Quaternion::AngleAxis(angle, axis) * back).Normalized();
                 }
-                float size = s.fadeOut ? s.strength * float(n - 1 - k) / float(n - 1) : s.strength;
-                s.path[size_t(k)] = dir * size;
+                float size = k.fadeOut ? k.strength * float(n - 1 - i) / float(n - 1) : k.strength;
+                k.path[size_t(i)] = dir * size;
             }
-            s.path[size_t(n - 1)] = eng::Vector3::Zero();
+            k.path[size_t(n - 1)] = eng::Vector3::Zero();
             break;
         }
         case Kind::Call: break;
     }
 }
 
-void TweenService::Apply(Slot& s, int loop, double u) {
-    eng::Component* c = s.target.Get();
+// Sets the target's value for progress `u` of loop `loop`.
+void TweenService::Apply(uint32_t index, eng::Component* c, int loop, double u) {
     if (!c) return;
+    const Hot& s = hot[index];
     bool back = s.loopType == LoopType::Yoyo && (loop & 1);
-    float p = EaseValue(s.ease, float(back ? 1 - u : u));
+    float p = Eased(s.ease, float(back ? 1 - u : u));
     switch (s.kind) {
         case Kind::GroupAlpha:
             static_cast<eng::CanvasGroup*>(c)->SetAlpha(eng::Mathf::LerpUnclamped(s.from.x, s.to.x, p));
@@ -222,91 +272,166 @@ void TweenService::Apply(Slot& s, int loop, double u) {
         case Kind::Scale:
             static_cast<eng::Transform*>(c)->SetLocalScale(eng::Vector3::LerpUnclamped(s.from, s.to, p));
             break;
-        case Kind::ShakeScale: {
-            if (s.path.empty()) return;
-            size_t n = s.path.size();
-            float seg = p * float(n);
-            size_t k = seg >= float(n) ? n - 1 : size_t(seg);
-            float f = eng::Mathf::Clamp01(seg - float(k));
-            eng::Vector3 a = k == 0 ? eng::Vector3::Zero() : s.path[k - 1];
-            eng::Vector3 offset = eng::Vector3::LerpUnclamped(a, s.path[k], f);
-            static_cast<eng::Transform*>(c)->SetLocalScale(s.from + offset);
-            break;
-        }
+        case Kind::ShakeScale: ApplyShake(index, static_cast<eng::Transform*>(c), p); break;
         case Kind::Call: break;
     }
 }
 
-void TweenService::ApplyEnd(Slot& s) { Apply(s, s.loops - 1, 1.0); }
+void TweenService::ApplyShake(uint32_t index, eng::Transform* target, float p) {
+    const std::vector<eng::Vector3>& path = cold[index].path;
+    if (path.empty()) return;
+    size_t n = path.size();
+    float seg = p * float(n);
+    size_t k = seg >= float(n) ? n - 1 : size_t(seg);
+    float f = eng::Mathf::Clamp01(seg - float(k));
+    eng::Vector3 a = k == 0 ? eng::Vector3::Zero() : path[k - 1];
+    eng::Vector3 offset = eng::Vector3::LerpUnclamped(a, path[k], f);
+    target->SetLocalScale(hot[index].from + offset);
+}
 
-void TweenService::Advance(uint32_t index, double dt) {
-    Slot& s = slots[index];
+void TweenService::Finish(uint32_t index) {
+    if (!hot[index].Is(kStarted)) StartUp(index);
+    Hot& s = hot[index];
+    int32_t loops = cold[index].loops;
+    Apply(index, s.target.Get(), loops - 1, 1.0);
+    s.Set(kComplete, true);
+    s.Set(kPlaying, false);
+    s.position = s.delay + double(loops) * s.duration;
+    Cold& c = cold[index];
+    bool autoKill = c.autoKill;
+    uint32_t generation = c.generation;
+    // The callback runs from a local: it may kill its own tween or make new ones
+    // (which may move the slots).
+    std::function<void()> callback = autoKill ? std::move(c.onComplete) : c.onComplete;
+    c.onComplete = nullptr;
+    if (callback) callback();
+    Hot& after = hot[index];
+    Cold& afterCold = cold[index];
+    if (!after.Is(kUsed) || afterCold.generation != generation) return;
+    if (afterCold.autoKill && after.Is(kComplete)) {
+        Free(index);
+        return;
+    }
+    if (!afterCold.onComplete) afterCold.onComplete = std::move(callback);
+}
+
+void TweenService::RewindSlot(uint32_t index) {
+    Hot& s = hot[index];
+    s.position = 0;
+    s.Set(kComplete, false);
+    s.Set(kPlaying, false);
+    if (s.Is(kStarted)) Apply(index, s.target.Get(), 0, 0.0);
+}
+
+void TweenService::SetLoopsOf(uint32_t index, int loops, LoopType type) {
+    Hot& s = hot[index];
+    int32_t& n = cold[index].loops;
+    n = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
+    s.loopType = type;
+    s.end = n >= 0 ? double(n) * s.duration - kTimeEps : HUGE_VAL;
+}
+
+void TweenService::StepSlot(uint32_t index) {
+    Hot& s = hot[index];
+    eng::Component* target = s.target.Get();
+    if ((s.Is(kHasTarget) && !target) || (s.Is(kHasLink) && !cold[index].link)) {
+        Free(index);
+        return;
+    }
+    double now = Now(s);
+    double dt = now - s.lastClock;
+    s.lastClock = now;
+    if (!s.Is(kPlaying) || s.Is(kComplete) || dt <= 0) return;
     s.position += dt;
     double t = s.position - s.delay;
     if (t < -kTimeEps) return;  // still waiting out the delay
-    if (!s.started) StartUp(s);
     if (t < 0) t = 0;
-    if (s.loops >= 0 && t >= double(s.loops) * s.duration - kTimeEps) {
+    StepRest(index, target, t);
+}
+
+void TweenService::StepRest(uint32_t index, eng::Component* target, double t) {
+    if (!hot[index].Is(kStarted)) StartUp(index);
+    Hot& s = hot[index];
+    int32_t n = cold[index].loops;
+    if (n >= 0 && t >= double(n) * s.duration - kTimeEps) {
         Finish(index);
         return;
     }
     if (s.duration <= 0) {  // endless loops of nothing: hold the end value
-        Apply(s, 0, 1.0);
+        Apply(index, target, 0, 1.0);
         return;
     }
     double d = s.duration;
-    double loops = std::floor((t + kTimeEps) / d);  // a loop end reached within the tolerance counts
-    double u = (t - loops * d) / d;
-    if (u < 0) u = 0;
-    if (u > 1) u = 1;
-    // Odd or even loop (the loop count is a whole number, so halving it is exact);
-    // cheaper than fmod, with the same answer.
-    double half = loops * 0.5;
-    Apply(s, half != std::floor(half) ? 1 : 0, u);
+    bool odd;
+    double loops = WholeLoopsOf(t + kTimeEps, d, s.inverse, odd);  // a loop end reached within the tolerance counts
+    Apply(index, target, odd ? 1 : 0, Clamp01((t - loops * d) / d));
 }
 
-void TweenService::Finish(uint32_t index) {
-    Slot& s = slots[index];
-    if (!s.started) StartUp(s);
-    ApplyEnd(s);
-    s.complete = true;
-    s.playing = false;
-    s.position = s.delay + double(s.loops) * s.duration;
-    uint32_t generation = s.generation;
-    // The callback runs from a local: it may kill its own tween or make new ones
-    // (which may move the slots).
-    std::function<void()> callback = s.autoKill ? std::move(s.onComplete) : s.onComplete;
-    s.onComplete = nullptr;
-    if (callback) callback();
-    Slot& after = slots[index];
-    if (!after.used || after.generation != generation) return;
-    if (after.autoKill && after.complete) {
-        Free(index);
-        return;
-    }
-    if (!after.onComplete) after.onComplete = std::move(callback);
-}
-
-void TweenService::RewindSlot(Slot& s) {
-    s.position = 0;
-    s.complete = false;
-    s.playing = false;
-    if (s.started) Apply(s, 0, 0.0);
-}
-
+// One pass over the hot array, front to back. A playing alpha or scale tween
+// that has started, has a live target and no link is stepped here from the hot
+// data alone, as StepSlot would; any other, and one that reaches its end, goes
+// to StepSlot or StepRest, which may run game code (completion callbacks): the
+// clock and the array are read again after them.
 void TweenService::Step() {
-    for (uint32_t i = 0; i < slots.size(); ++i) {
-        Slot& s = slots[i];
-        if (!s.used) continue;
-        if ((s.hasTarget && !s.target) || (s.hasLink && !s.link)) {
-            Free(i);
+    static_assert(sizeof(Hot) <= 96, "the hot part of a slot is what the step walks: keep it within 96 bytes");
+    constexpr uint8_t kInline = kUsed | kPlaying | kStarted | kHasTarget | kPlain;
+    double scaled = world.clock.time, unscaled = world.clock.unscaledTime;
+    uint32_t size = uint32_t(hot.size());
+    Hot* slots = hot.data();
+    auto reread = [&] {
+        scaled = world.clock.time;
+        unscaled = world.clock.unscaledTime;
+        size = uint32_t(hot.size());
+        slots = hot.data();
+    };
+    for (uint32_t i = 0; i < size; ++i) {
+        Hot& s = slots[i];
+        eng::Component* target = nullptr;
+        if ((s.flags & ~kUnscaled) != kInline || !(target = s.target.Get())) {
+            if (s.Is(kUsed)) {
+                StepSlot(i);
+                reread();
+            }
             continue;
         }
-        double now = Now(s);
+        double now = s.Is(kUnscaled) ? unscaled : scaled;
         double dt = now - s.lastClock;
         s.lastClock = now;
-        if (!s.playing || s.complete || dt <= 0) continue;
-        Advance(i, dt);
+        if (dt <= 0) continue;
+        s.position += dt;
+        double t = s.position - s.delay;
+        if (t < -kTimeEps) continue;  // still waiting out the delay
+        if (t < 0) t = 0;
+        if (!(t < s.end)) {  // complete (or a time that is not a number): the whole rule
+            StepRest(i, target, t);
+            reread();
+            continue;
+        }
+        // The loop it is in: most steps, the one of the last step. The fraction of
+        // that loop is worked out while the guess is checked (see WholeLoopsOf).
+        double d = s.duration, x = t + kTimeEps;  // a loop end reached within the tolerance counts
+        int32_t guess = s.loopsDone;
+        double g = double(guess), u = Clamp01((t - g * d) / d);
+        double q = x * s.inverse;
+        bool odd = (guess & 1) != 0;
+        // The quotient (not negative) is within 2^-48 of q, relative: its floor is g
+        // when that whole interval lies in [g, g + 1).
+        if (!(q * (1 - 0x1p-48) >= g && q * (1 + 0x1p-48) < g + 1)) {
+            double loops = WholeLoopsOf(x, d, s.inverse, odd);
+            s.loopsDone = loops < 2147483647.0 ? int32_t(loops) : 0;
+            u = Clamp01((t - loops * d) / d);
+        }
+        bool back = s.loopType == LoopType::Yoyo && odd;
+        float p = Eased(s.ease, float(back ? 1 - u : u));
+        switch (s.kind) {
+            case Kind::GroupAlpha:
+                static_cast<eng::CanvasGroup*>(target)->SetAlpha(eng::Mathf::LerpUnclamped(s.from.x, s.to.x, p));
+                break;
+            case Kind::GraphicAlpha:
+                static_cast<eng::Graphic*>(target)->color.a = eng::Mathf::LerpUnclamped(s.from.x, s.to.x, p);
+                break;
+            default: static_cast<eng::Transform*>(target)->SetLocalScale(eng::Vector3::LerpUnclamped(s.from, s.to, p));
+        }
     }
 }
 
@@ -315,9 +440,9 @@ void TweenService::Step() {
 template <class Fn>
 int TweenService::ForId(std::string_view id, Fn fn) {
     int n = 0;
-    for (uint32_t i = 0; i < slots.size(); ++i)
-        if (slots[i].used && slots[i].id == id) {
-            fn(Tween(this, i, slots[i].generation));
+    for (uint32_t i = 0; i < hot.size(); ++i)
+        if (hot[i].Is(kUsed) && cold[i].id == id) {
+            fn(Tween(this, i, cold[i].generation));
             ++n;
         }
     return n;
@@ -342,13 +467,14 @@ int TweenService::Kill(std::string_view id, bool complete) {
 int TweenService::KillTweensOf(const eng::Object* target, bool complete) {
     if (!target) return 0;
     int n = 0;
-    for (uint32_t i = 0; i < slots.size(); ++i) {
-        Slot& s = slots[i];
-        if (!s.used) continue;
+    for (uint32_t i = 0; i < hot.size(); ++i) {
+        Hot& s = hot[i];
+        if (!s.Is(kUsed)) continue;
         eng::Component* c = s.target.Get();
-        bool match = (c && (c == target || c->gameObject() == target)) || (s.hasLink && s.link.Get() == target);
+        bool match =
+            (c && (c == target || c->gameObject() == target)) || (s.Is(kHasLink) && cold[i].link.Get() == target);
         if (!match) continue;
-        Tween(this, i, s.generation).Kill(complete);
+        Tween(this, i, cold[i].generation).Kill(complete);
         ++n;
     }
     return n;
@@ -356,8 +482,8 @@ int TweenService::KillTweensOf(const eng::Object* target, bool complete) {
 
 int TweenService::KillAll() {
     int n = 0;
-    for (uint32_t i = 0; i < slots.size(); ++i)
-        if (slots[i].used) {
+    for (uint32_t i = 0; i < hot.size(); ++i)
+        if (hot[i].Is(kUsed)) {
             Free(i);
             ++n;
         }
@@ -373,11 +499,11 @@ TweenService& Service() { return eng::World::Current().Service<TweenService>(); 
 bool Tween::IsActive() const { return service && service->Find(*this); }
 bool Tween::IsPlaying() const {
     auto* s = service ? service->Find(*this) : nullptr;
-    return s && s->playing;
+    return s && s->Is(TweenService::kPlaying);
 }
 bool Tween::IsComplete() const {
     auto* s = service ? service->Find(*this) : nullptr;
-    return s && s->complete;
+    return s && s->Is(TweenService::kComplete);
 }
 double Tween::Elapsed() const {
     auto* s = service ? service->Find(*this) : nullptr;
@@ -385,15 +511,11 @@ double Tween::Elapsed() const {
 }
 
 Tween& Tween::SetDelay(float seconds) {
-    if (auto* s = service ? service->Find(*this) : nullptr)
-        s->delay = Seconds(seconds);
+    if (auto* s = service ? service->Find(*this) : nullptr) s->delay = Seconds(seconds);
     return *this;
 }
 Tween& Tween::SetLoops(int loops, LoopType type) {
-    if (auto* s = service ? service->Find(*this) : nullptr) {
-        s->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
-        s->loopType = type;
-    }
+    if (service && service->Find(*this)) service->SetLoopsOf(index, loops, type);
     return *this;
 }
 Tween& Tween::SetEase(Ease ease) {
@@ -401,59 +523,59 @@ Tween& Tween::SetEase(Ease ease) {
     return *this;
 }
 Tween& Tween::SetAutoKill(bool on) {
-    if (auto* s = service ? service->Find(*this) : nullptr) s->autoKill = on;
+    if (service && service->Find(*this)) service->cold[index].autoKill = on;
     return *this;
 }
 Tween& Tween::SetUnscaled(bool on) {
     if (auto* s = service ? service->Find(*this) : nullptr) {
-        s->unscaled = on;
+        s->Set(TweenService::kUnscaled, on);
         s->lastClock = service->Now(*s);
     }
     return *this;
 }
 Tween& Tween::SetLink(eng::Object* owner) {
     if (auto* s = service ? service->Find(*this) : nullptr) {
-        s->link = owner;
-        s->hasLink = owner != nullptr;
+        service->cold[index].link = owner;
+        s->Set(TweenService::kHasLink, owner != nullptr);
     }
     return *this;
 }
 Tween& Tween::SetId(std::string id) {
-    if (auto* s = service ? service->Find(*this) : nullptr) s->id = std::move(id);
+    if (service && service->Find(*this)) service->cold[index].id = std::move(id);
     return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> fn) {
-    if (auto* s = service ? service->Find(*this) : nullptr) s->onComplete = std::move(fn);
+    if (service && service->Find(*this)) service->cold[index].onComplete = std::move(fn);
     return *this;
 }
 
 Tween& Tween::Play() {
     if (auto* s = service ? service->Find(*this) : nullptr)
-        if (!s->complete && !s->playing) {
-            s->playing = true;
+        if (!s->Is(TweenService::kComplete) && !s->Is(TweenService::kPlaying)) {
+            s->Set(TweenService::kPlaying, true);
             s->lastClock = service->Now(*s);
         }
     return *this;
 }
 Tween& Tween::Pause() {
-    if (auto* s = service ? service->Find(*this) : nullptr) s->playing = false;
+    if (auto* s = service ? service->Find(*this) : nullptr) s->Set(TweenService::kPlaying, false);
     return *this;
 }
 Tween& Tween::Rewind() {
-    if (auto* s = service ? service->Find(*this) : nullptr) service->RewindSlot(*s);
+    if (service && service->Find(*this)) service->RewindSlot(index);
     return *this;
 }
 Tween& Tween::Restart() {
     if (auto* s = service ? service->Find(*this) : nullptr) {
-        service->RewindSlot(*s);
-        s->playing = true;
+        service->RewindSlot(index);
+        s->Set(TweenService::kPlaying, true);
         s->lastClock = service->Now(*s);
     }
     return *this;
 }
 Tween& Tween::Complete() {
     if (auto* s = service ? service->Find(*this) : nullptr)
-        if (s->loops >= 0 && !s->complete) service->Finish(index);
+        if (service->cold[index].loops >= 0 && !s->Is(TweenService::kComplete)) service->Finish(index);
     return *this;
 }
 void Tween::Kill(bool complete) {

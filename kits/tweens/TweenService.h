@@ -1,7 +1,9 @@
 // The per-world tween service: makes tweens of UI alphas and object scales, keeps
-// them in a slot pool, and advances them once per frame from the world's
-// Phase::Tweens hook (after routines, before late updates). Depends on the engine
-// (World, Ref, Random) and the UI widgets it animates (engine/ui).
+// them in a slot pool (a small hot part per slot that the step walks front to
+// back, and a cold part for callbacks, ids, links and shakes), and advances them
+// once per frame from the world's Phase::Tweens hook (after routines, before late
+// updates). Depends on the engine (World, Ref, Random) and the UI widgets it
+// animates (engine/ui).
 //
 // Stepping contract:
 //  - Each playing tween advances by the world clock's change since it last
@@ -76,7 +78,7 @@ public:
     int Restart(std::string_view id);
     int Kill(std::string_view id, bool complete = false);
     int KillAll();
-    size_t ActiveCount() const { return slots.size() - freeSlots.size(); }
+    size_t ActiveCount() const { return hot.size() - freeSlots.size(); }
 
     // The frame step (the hook calls it; see the contract above).
     void Step();
@@ -84,21 +86,41 @@ public:
 private:
     friend class Tween;
     enum class Kind : uint8_t { GroupAlpha, GraphicAlpha, Scale, ShakeScale, Call };
-    struct Slot {
-        uint32_t generation = 1;
-        bool used = false;
-        Kind kind = Kind::Call;
-        bool playing = false, started = false, complete = false;
-        bool autoKill = true, unscaled = false, hasTarget = false, hasLink = false;
-        LoopType loopType = LoopType::Restart;
-        Ease ease = Ease::Linear;
-        int loops = 1;
-        double duration = 0, delay = 0;  // seconds, taken to the microsecond
-        double position = 0;   // seconds into the timeline, delay included
-        double lastClock = 0;  // clock reading when it last advanced
+    // What the frame step reads and writes for every tween, kept small and in one
+    // array walked front to back; slot i of `hot` and of `cold` are the same tween.
+    struct Hot {
+        double position = 0;             // seconds into the timeline, delay included
+        double lastClock = 0;            // clock reading when it last advanced
+        double delay = 0, duration = 0;  // seconds, taken to the microsecond
+        double inverse = 0;              // 1 / duration (0 without one)
+        double end = 0;                  // time into the loops at which it completes (infinite for endless loops)
         eng::Ref<eng::Component> target;
-        eng::Ref<eng::Object> link;
         eng::Vector3 from, to;
+        int32_t loopsDone = 0;  // whole loops done at the last step: the guess the step checks first
+        Kind kind = Kind::Call;
+        Ease ease = Ease::Linear;
+        LoopType loopType = LoopType::Restart;
+        uint8_t flags = 0;  // of Flag
+        bool Is(uint8_t f) const { return (flags & f) != 0; }
+        void Set(uint8_t f, bool on) { flags = uint8_t(on ? flags | f : flags & ~f); }
+    };
+    enum Flag : uint8_t {
+        kUsed = 1,
+        kPlaying = 2,
+        kStarted = 4,
+        kComplete = 8,
+        kUnscaled = 16,
+        kHasTarget = 32,
+        kHasLink = 64,
+        kPlain = 128,  // an alpha or a scale with a duration: what the step does inline
+    };
+    // What the step needs only now and then: at start-up, on completion, for
+    // shakes and linked tweens, and for the handle's and the groups' look-ups.
+    struct Cold {
+        uint32_t generation = 1;
+        bool autoKill = true;
+        int32_t loops = 1;  // < 0: endless
+        eng::Ref<eng::Object> link;
         // shake
         float strength = 0, randomness = 0;
         int vibrato = 0;
@@ -110,21 +132,26 @@ private:
     };
 
     Tween Make(Kind kind, eng::Component* target, float duration);
-    Slot* Find(const Tween& t);
-    const Slot* Find(const Tween& t) const;
-    double Now(const Slot& s) const;
-    void Advance(uint32_t index, double dt);
-    void StartUp(Slot& s);
-    void Apply(Slot& s, int loop, double u);  // u: progress within loop `loop`, 0..1
-    void ApplyEnd(Slot& s);
+    Hot* Find(const Tween& t);
+    const Hot* Find(const Tween& t) const;
+    double Now(const Hot& s) const;
+    void StartUp(uint32_t index);
+    void Apply(uint32_t index, eng::Component* target, int loop, double u);  // u: progress within loop `loop`, 0..1
+    void ApplyShake(uint32_t index, eng::Transform* target, float p);
+    // One tween's step, whatever it is; and the rest of it once the tween is `t`
+    // seconds into its loops (its start, its end, the value).
+    void StepSlot(uint32_t index);
+    void StepRest(uint32_t index, eng::Component* target, double t);
+    void SetLoopsOf(uint32_t index, int loops, LoopType type);
     void Finish(uint32_t index);  // completes: end value, callback, auto-kill
     void Free(uint32_t index);
-    void RewindSlot(Slot& s);
+    void RewindSlot(uint32_t index);
     template <class Fn>
     int ForId(std::string_view id, Fn fn);
 
     eng::World& world;
-    std::vector<Slot> slots;
+    std::vector<Hot> hot;
+    std::vector<Cold> cold;
     std::vector<uint32_t> freeSlots;
     uint64_t shakesMade = 0;
     int hook = 0;
@@ -142,11 +169,13 @@ inline Tween ScaleTo(eng::Transform* t, const eng::Vector3& to, float duration) 
 inline Tween ScaleTo(eng::Transform* t, float uniform, float duration) {
     return Service().ScaleTo(t, uniform, duration);
 }
-inline Tween ShakeScale(eng::Transform* t, float duration, float strength = 1, int vibrato = 10,
-                        float randomness = 90, bool fadeOut = true) {
+inline Tween ShakeScale(eng::Transform* t, float duration, float strength = 1, int vibrato = 10, float randomness = 90,
+                        bool fadeOut = true) {
     return Service().ShakeScale(t, duration, strength, vibrato, randomness, fadeOut);
 }
-inline Tween DelayedCall(float seconds, std::function<void()> fn) { return Service().DelayedCall(seconds, std::move(fn)); }
+inline Tween DelayedCall(float seconds, std::function<void()> fn) {
+    return Service().DelayedCall(seconds, std::move(fn));
+}
 inline int KillTweensOf(const eng::Object* target, bool complete = false) {
     return Service().KillTweensOf(target, complete);
 }

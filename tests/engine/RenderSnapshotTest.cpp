@@ -2,6 +2,11 @@
 // matrices, stable ids across frames, the camera choice and the packed form.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/render/Render.h"
 #include "engine/render/RenderSnapshot.h"
 #include "tests/engine/WorldFixture.h"
@@ -121,6 +126,51 @@ TEST_F(RenderSnapshotTest, SpritesAndTheOrthographicCameraAreInTheJson) {
     EXPECT_NEAR(corner.x, 1 + 4, 1e-5);
     EXPECT_NEAR(corner.y, 2 + 3, 1e-5);
     EXPECT_NEAR(corner.z, 3, 1e-5);
+}
+
+// The sprites' fingerprint moves exactly when their JSON does: the camera, the
+// lights and the meshes travel elsewhere and leave it be.
+TEST_F(RenderSnapshotTest, SpritesFingerprintMovesExactlyWhenTheirJsonDoes) {
+    GameObject* lamp = world.CreateObject("Lamp");
+    Light* light = lamp->AddComponent<Light>();
+    SpriteRenderer* sprite = world.CreateObject("Back")->AddComponent<SpriteRenderer>();
+    GameObject* eye = world.CreateObject("Eye");
+    eye->AddComponent<Camera>();
+    MeshRenderer* box = Mesh("Box", {0, 0, 0});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool shows;
+    };
+    const std::vector<Step> steps = {
+        {"nothing", [] {}, false},
+        {"the camera moved",
+         [&] {
+             eye->transform()->SetPosition({0, 3, 0});
+         },
+         false},
+        {"a mesh recoloured", [&] { box->color = Color::Red(); }, false},
+        {"the light's intensity", [&] { light->intensity = 2; }, false},
+        {"the lamp turned", [&] { lamp->transform()->SetRotation(Quaternion::Euler(0, 90, 0)); }, false},
+        {"the sprite moved", [&] { sprite->transform()->SetPosition({1, 0, 0}); }, true},
+        {"the sprite's picture", [&] { sprite->sprite.path = "sprites/a.png"; }, true},
+        {"the sprite's colour", [&] { sprite->color = Color::Green(); }, true},
+        {"the sprite turned off", [&] { sprite->SetEnabled(false); }, true},
+    };
+    Frames(1);
+    RenderFrame f = TakeRenderSnapshot(world);
+    nlohmann::json before = SpritesJson(f);
+    uint64_t print = SpritesFingerprint(f);
+    for (const Step& s : steps) {
+        s.change();
+        Frames(1);
+        f = TakeRenderSnapshot(world);
+        nlohmann::json now = SpritesJson(f);
+        EXPECT_EQ(now != before, s.shows) << s.what;
+        EXPECT_EQ(SpritesFingerprint(f) != print, s.shows) << s.what;
+        before = std::move(now);
+        print = SpritesFingerprint(f);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 // The UI snapshot the front end draws: which widgets are listed, in what order,
 // with which values, alphas and boxes, and the screen elements' visibility.
+#include <functional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/ui/UiQuery.h"
 #include "kits/screens/ScreenElement.h"
 #include "kits/screens/UiSnapshot.h"
@@ -92,4 +97,69 @@ TEST_F(UiTest, NestedBoxesAreMeasuredInTheirParentsBox) {
     nlohmann::json w = WidgetSnapshot(world, {1000, 500});
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0]["rect"], nlohmann::json({{"x", 650}, {"y", 330}, {"w", 50}, {"h", 20}}));
+}
+
+// The fingerprint moves exactly when the snapshot does: each step below changes
+// one value the snapshot shows, or something it does not show.
+TEST_F(UiTest, FingerprintMovesExactlyWhenTheSnapshotChanges) {
+    GameObject* canvas = Make("Canvas");
+    auto* group = canvas->AddComponent<CanvasGroup>();
+    GameObject* kills = Make("Kills", canvas);
+    auto* rect = kills->AddComponent<RectTransform>();
+    rect->size = {300, 40};
+    auto* label = kills->AddComponent<Text>();
+    label->text = "Enemy Killed 0/12";
+    auto* bar = Make("Bar", canvas)->AddComponent<Image>();
+    auto* button = Make("Use", canvas)->AddComponent<Button>();
+    auto* toggle = Make("Auto", canvas)->AddComponent<Toggle>();
+    auto* hidden = Make("Hidden", canvas)->AddComponent<Text>();
+    hidden->SetEnabled(false);
+    GameObject* off = Make("Off", canvas);
+    off->AddComponent<Text>();
+    off->SetActive(false);
+    world.BeginBatch();
+    auto* element = Make("Cleared", canvas)->AddComponent<kit::ScreenElement>();
+    element->elementName = "Cleared";
+    element->categoryName = "GamePlay";
+    element->startVisible = false;
+    world.EndBatch();
+    Frames(1);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool shows;
+    };
+    Vector2 size{1920, 1080};
+    const std::vector<Step> steps = {
+        {"nothing", [] {}, false},
+        {"the label's text", [&] { label->text = "Enemy Killed 1/12"; }, true},
+        {"the same text again", [&] { label->text = "Enemy Killed 1/12"; }, false},
+        {"the label's colour", [&] { label->color = Color::Red(); }, true},
+        {"the label's font size", [&] { label->fontSize = 30; }, true},
+        {"the bar's fill", [&] { bar->SetFillAmount(0.5f); }, true},
+        {"the bar's sprite", [&] { bar->sprite.path = "ui/bar.png"; }, true},
+        {"the button turned off", [&] { button->interactable = false; }, true},
+        {"the toggle switched", [&] { toggle->SetIsOnWithoutNotify(!toggle->isOn()); }, true},
+        {"a group's alpha", [&] { group->SetAlpha(0.5f); }, true},
+        {"the label's box", [&] { rect->anchoredPosition = {10, 0}; }, true},
+        {"the label's scale", [&] { kills->transform()->SetLocalScale({2, 2, 1}); }, true},
+        {"a disabled label's text", [&] { hidden->text = "unseen"; }, false},
+        {"the disabled label enabled", [&] { hidden->SetEnabled(true); }, true},
+        {"the inactive object shown", [&] { off->SetActive(true); }, true},
+        {"a label renamed", [&] { kills->name = "Kill"; }, true},
+        {"the canvas height", [&] { size = {1920, 1200}; }, true},
+        {"the screen shown", [&] { kit::Screens::Show("Cleared", "GamePlay"); }, true},
+    };
+    nlohmann::json before = kit::UiSnapshot(world, size);
+    uint64_t print = kit::UiFingerprint(world, size);
+    for (const Step& s : steps) {
+        s.change();
+        nlohmann::json now = kit::UiSnapshot(world, size);
+        uint64_t nowPrint = kit::UiFingerprint(world, size);
+        EXPECT_EQ(now != before, s.shows) << s.what;
+        EXPECT_EQ(nowPrint != print, s.shows) << s.what;
+        before = std::move(now);
+        print = nowPrint;
+    }
 }

@@ -7,12 +7,13 @@
 // game asks of the browser (links, quit, storage, one tab at a time, the offline
 // copy) is platform.js's. A failed load says so on the page.
 // Test hook: window.ktq (see the end of this file).
-// Depends on three (bundled), frame.js, render.js, ui.js, input.js, audio.js,
+// Depends on three (bundled), frame.js, framelayout.js, render.js, ui.js, input.js, audio.js,
 // platform.js, padfocus.js, replay.js.
 import { canvasLayout } from './frame.js';
 import { PACKED_MESH_FLOATS, WorldView } from './render.js';
 import { PlainWorldView } from './render-plain.js';
 import { meshLayoutMismatch } from './meshlayout.js';
+import { frameLayoutMismatch, readFrame } from './framelayout.js';
 import { ScreenLayer } from './ui.js';
 import { ArrangeBar, PageInput } from './input.js';
 import { PageAudio } from './audio.js';
@@ -38,13 +39,14 @@ window.ktqFrames = 0;
 window.ktqFrame = null;
 // Time spent per part of the page's frames (ms, summed since the last reset):
 // input handed over, the engine's tick, the snapshot read (built in the module
-// and decoded), the 3D view (updated and drawn), the HTML screens and sounds;
+// and decoded; snapshotWriteMs the module's building alone), the 3D view
+// (updated and drawn), the HTML screens and sounds;
 // frameMs is all of the page's script per frame, wallMs the time between frames;
 // viewStartMs and engineStartMs the boot's two long steps (the WebGL context, the
-// engine's own start).
+// engine's own start, the sum of its steps).
 window.ktqMetrics = {
   startedAt: performance.now(), bootMs: null, firstFrameMs: null, viewStartMs: null, engineStartMs: null, frames: 0,
-  inputMs: 0, tickMs: 0, snapshotMs: 0, viewMs: 0, screensMs: 0, frameMs: 0, wallMs: 0, lastAt: null,
+  inputMs: 0, tickMs: 0, snapshotMs: 0, snapshotWriteMs: 0, viewMs: 0, screensMs: 0, frameMs: 0, wallMs: 0, lastAt: null,
 };
 
 // Lets the browser handle input and paint before the next long step of the boot.
@@ -52,6 +54,10 @@ function yieldToPage() {
   if (window.scheduler && typeof window.scheduler.yield === 'function') return window.scheduler.yield();
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
+
+// Longest stretch (ms) the data hand-over runs before it lets the page paint and
+// take input; a slow phone runs several times longer than this.
+const STEP_BUDGET_MS = 4;
 
 function showError(text) {
   console.error(text);
@@ -71,7 +77,8 @@ function loadScript(src) {
 async function fetchAssets() {
   let res;
   try {
-    res = await fetch('./assets.json');
+    // Asked for by the page's loader (index.html) as soon as the first screen painted.
+    res = await ((window.ktqEarly && window.ktqEarly.assets) || fetch('./assets.json'));
   } catch (e) {
     throw new Error(`Could not load the game data (assets.json): ${e.message || e}`);
   }
@@ -91,18 +98,15 @@ async function fetchAssets() {
   return files;
 }
 
-// Starts downloading and compiling the engine at once, compiling while the bytes
-// come in where the browser can (the server sends application/wasm); resolves to
-// the compiled module.
+// The engine being downloaded and compiled: started by the page's loader
+// (index.html), compiling while the bytes come in where the browser can (the
+// server sends application/wasm); resolves to the compiled module.
 function compileEngine() {
-  const fetched = fetch('./ktq.wasm', { credentials: 'same-origin' }).then((res) => {
+  if (window.ktqEarly && window.ktqEarly.engine) return window.ktqEarly.engine;
+  return fetch('./ktq.wasm', { credentials: 'same-origin' }).then((res) => {
     if (!res.ok) throw new Error(`HTTP ${res.status} for ktq.wasm`);
-    return res;
-  });
-  if (typeof WebAssembly.compileStreaming === 'function') {
-    return fetched.then((res) => WebAssembly.compileStreaming(res.clone()).catch(() => res.arrayBuffer().then((b) => WebAssembly.compile(b))));
-  }
-  return fetched.then((res) => res.arrayBuffer()).then((b) => WebAssembly.compile(b));
+    return res.arrayBuffer();
+  }).then((b) => WebAssembly.compile(b));
 }
 
 // Loads and starts the module on the engine being compiled; rejects with a
@@ -185,7 +189,7 @@ class Game {
   constructor(mod, view) {
     this.mod = mod;
     this.view = view;
-    this.canvas = view.renderer.domElement;
+    this.canvas = view.canvas || view.renderer.domElement;
     this.pausedFor = new Set();
     this.frame = null;
     this.last = null;
@@ -462,9 +466,9 @@ class Game {
     }
     const t2 = performance.now();
     // The module leaves out sections that did not change since the last frame:
-    // the last value of each is kept.
-    const fresh = readJson(mod, mod._ktq_frame());
-    const frame = this.frame ? Object.assign({}, this.frame, fresh) : fresh;
+    // the last value of each is kept; the numbers of every frame come packed.
+    const { fresh, frame, writeMs } = readFrame(mod, this.frame);
+    m.snapshotWriteMs += writeMs;
     const count = mod._ktq_mesh_count();
     const at = mod._ktq_meshes() >> 2;
     const t3 = performance.now();
@@ -507,23 +511,26 @@ class Game {
 
 async function main() {
   const canvas = document.getElementById('view');
-  // The data and the engine download and compile while the 3D view starts up
-  // (making a WebGL context can take a good part of a second).
+  // The data and the engine download and compile while the page sets up. The 3D
+  // view makes its WebGL context (which can take a good part of a second) in a
+  // step of its own when it first draws.
   const compiled = compileEngine();
   compiled.catch(() => {}); // reported through the module's start
   const loading = Promise.all([fetchAssets(), loadModule(compiled)]);
   loading.catch(() => {}); // reported below; moot when the view cannot start
+  await yieldToPage();
   let view;
   try {
     // `?view=plain`: the first, plain drawing (the baseline of the page's figures).
     const plain = new URLSearchParams(window.location.search).get('view') === 'plain';
     const viewStart = performance.now();
     view = plain ? new PlainWorldView(canvas) : new WorldView(canvas);
-    window.ktqMetrics.viewStartMs = performance.now() - viewStart;
+    if (!view.startRenderer) window.ktqMetrics.viewStartMs = performance.now() - viewStart;
   } catch (e) {
     showError(`WebGL is not available in this browser: ${e.message || e}`);
     return;
   }
+  await yieldToPage();
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 
   // One tab at a time plays on this browser's progress: a second one asks first.
@@ -543,22 +550,31 @@ async function main() {
     const [files, loaded] = await loading;
     mod = loaded;
     // The page stays responsive while the data goes in: a pause every few
-    // hundred kilobytes, and one before the boot.
-    let sinceYield = 0;
+    // milliseconds, and one before the boot.
+    await yieldToPage();
+    let stepStart = performance.now();
     for (const [path, text] of Object.entries(files)) {
       if (callWithStrings(mod, '_ktq_asset_put', path, text) !== 1) throw new Error(`The game data file ${path} was refused`);
-      sinceYield += text.length;
-      if (sinceYield > 400000) {
-        sinceYield = 0;
+      if (performance.now() - stepStart > STEP_BUDGET_MS) {
         await yieldToPage();
+        stepStart = performance.now();
       }
     }
-    const layoutFault = meshLayoutMismatch(readJson(mod, mod._ktq_mesh_layout()));
+    const layoutFault = meshLayoutMismatch(readJson(mod, mod._ktq_mesh_layout()))
+      || frameLayoutMismatch(readJson(mod, mod._ktq_frame_layout()));
     if (layoutFault) throw new Error(`The game engine (ktq.wasm) does not match this page: ${layoutFault}`);
-    await yieldToPage();
-    const bootStart = performance.now();
-    const booted = mod._ktq_boot() === 1;
-    window.ktqMetrics.engineStartMs = performance.now() - bootStart;
+    // The engine boots in steps (the data's hash, the game's services, the build
+    // list, the menu scene), with a pause before each; engineStartMs sums them.
+    let step = 2;
+    let engineMs = 0;
+    while (step === 2) {
+      await yieldToPage();
+      const stepStart = performance.now();
+      step = mod._ktq_boot_step();
+      engineMs += performance.now() - stepStart;
+    }
+    const booted = step === 1;
+    window.ktqMetrics.engineStartMs = engineMs;
     if (!booted) {
       throw new Error(`The game could not start: ${mod.UTF8ToString(mod._ktq_last_error()) || 'unknown reason'}`);
     }

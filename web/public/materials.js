@@ -1,4 +1,4 @@
-// Surfaces of the world: procedural detail textures made on a canvas at load time
+// Surfaces of the world: procedural detail textures made at load time
 // (concrete, brick, corrugated metal, planks, sand, rock, foliage, canvas), grey so
 // that the snapshot's colour of each mesh stays its colour, and one lit material
 // per surface that maps its texture by world position (so a long wall and a small
@@ -65,50 +65,60 @@ const PATTERNS = {
 };
 
 const textures = new Map();
-const pending = []; // [kind, canvas, texture] still to be drawn
+// Patterns still to be drawn: { kind, texture, data, row } (data made on the first rows).
+const pending = [];
 
-function drawPattern(kind, canvas, texture) {
-  const f = PATTERNS[kind] || PATTERNS.plain;
-  const ctx = canvas.getContext('2d');
-  const img = ctx.createImageData(SIZE, SIZE);
-  for (let y = 0; y < SIZE; y++) {
+// Draws rows of the first waiting pattern until `deadline` (performance.now());
+// a finished pattern goes to its texture. Answers whether one finished. Rows are
+// stored bottom up (a texture's first row is its bottom).
+function drawRows(job, deadline) {
+  const f = PATTERNS[job.kind] || PATTERNS.plain;
+  if (!job.data) job.data = new Uint8Array(SIZE * SIZE * 4);
+  const data = job.data;
+  while (job.row < SIZE) {
+    const y = job.row++;
     for (let x = 0; x < SIZE; x++) {
       const v = Math.max(0, Math.min(1, f(x, y))) * 255;
-      const i = (y * SIZE + x) * 4;
-      img.data[i] = img.data[i + 1] = img.data[i + 2] = v;
-      img.data[i + 3] = 255;
+      const i = ((SIZE - 1 - y) * SIZE + x) * 4;
+      data[i] = data[i + 1] = data[i + 2] = v;
+      data[i + 3] = 255;
     }
+    if ((y & 7) === 7 && performance.now() >= deadline) break;
   }
-  ctx.putImageData(img, 0, 0);
-  texture.needsUpdate = true;
+  if (job.row < SIZE) return false;
+  job.texture.image.data = data;
+  job.texture.needsUpdate = true;
+  return true;
 }
 
 // The detail texture of a surface. It starts an even grey and gets its pattern
-// from pumpTextures, one or two a frame after the first frames are drawn, so the
-// page shows its first frame without waiting for the patterns.
+// from pumpTextures, a few rows a frame after the first frames are drawn, so the
+// page shows its first frame without waiting for the patterns. The pixels are
+// the page's own (no 2D canvas, whose first context costs a long stall on some
+// devices).
 export function surfaceTexture(kind) {
   let t = textures.get(kind);
   if (t) return t;
-  const canvas = document.createElement('canvas');
-  canvas.width = canvas.height = SIZE;
-  const ctx = canvas.getContext('2d');
-  ctx.fillStyle = 'rgb(222,222,222)';
-  ctx.fillRect(0, 0, SIZE, SIZE);
-  t = new THREE.CanvasTexture(canvas);
+  const grey = new Uint8Array(SIZE * SIZE * 4).fill(222);
+  for (let i = 3; i < grey.length; i += 4) grey[i] = 255;
+  t = new THREE.DataTexture(grey, SIZE, SIZE, THREE.RGBAFormat);
   t.wrapS = t.wrapT = THREE.RepeatWrapping;
   t.colorSpace = THREE.NoColorSpace;
   t.generateMipmaps = true;
+  t.magFilter = THREE.LinearFilter;
   t.minFilter = THREE.LinearMipmapLinearFilter;
   t.anisotropy = 4;
+  t.needsUpdate = true;
   textures.set(kind, t);
-  pending.push([kind, canvas, t]);
+  pending.push({ kind, texture: t, data: null, row: 0 });
   return t;
 }
 
-// Draws waiting patterns for at most about `budgetMs`; answers how many wait.
-export function pumpTextures(budgetMs = 8) {
-  const start = performance.now();
-  while (pending.length && performance.now() - start < budgetMs) drawPattern(...pending.shift());
+// Draws waiting patterns, a few rows at a time, for about `budgetMs` (a frame
+// never stalls on a whole pattern); answers how many wait.
+export function pumpTextures(budgetMs = 3) {
+  const deadline = performance.now() + budgetMs;
+  while (pending.length && performance.now() < deadline) if (drawRows(pending[0], deadline)) pending.shift();
   return pending.length;
 }
 

@@ -26,6 +26,17 @@ import { MESH_LAYOUT as L, PACKED_MESH_FLOATS } from './meshlayout.js';
 export { PACKED_MESH_FLOATS };
 // Most pixels the 3D view renders (a 4K screen draws at about 1080p).
 const MAX_RENDER_PIXELS = 1920 * 1080;
+// An upright phone, where the turn-your-phone screen (index.html, the same media
+// query) covers the whole view: nothing of the world would show, so none of it is
+// drawn (nor its programs compiled) until the phone is turned.
+let uprightPhone;
+function covered() {
+  if (uprightPhone === undefined) {
+    uprightPhone = typeof window !== 'undefined' && typeof window.matchMedia === 'function'
+      ? window.matchMedia('(orientation: portrait) and (max-width: 700px)') : null;
+  }
+  return Boolean(uprightPhone && uprightPhone.matches);
+}
 
 // Unit shapes in the box of the renderer's size (the world matrix carries the size).
 function unitGeometries() {
@@ -193,15 +204,12 @@ class MeshBatches {
 }
 
 export class WorldView {
+  // The WebGL renderer is made when the world is first drawn (startRenderer):
+  // making a context holds the page for a good part of a frame or more, and a view
+  // the turn-your-phone screen covers needs none.
   constructor(canvas) {
-    this.renderer = new THREE.WebGLRenderer({ canvas, antialias: true, preserveDrawingBuffer: false, powerPreference: 'high-performance' });
-    const r = this.renderer;
-    r.outputColorSpace = THREE.SRGBColorSpace;
-    r.toneMapping = THREE.ACESFilmicToneMapping;
-    r.toneMappingExposure = 1.1;
-    r.shadowMap.enabled = true;
-    r.shadowMap.type = THREE.PCFShadowMap;
-    r.autoClear = false;
+    this.canvas = canvas;
+    this.renderer = null;
     this.scene = new THREE.Scene();
     this.scene.background = new THREE.Color(0x101826);
     this.scene.fog = new THREE.Fog(0x101826, 30, 200);
@@ -269,11 +277,28 @@ export class WorldView {
     };
   }
 
+  // Makes the WebGL renderer and sets it up for the tier, the size and the place
+  // chosen so far; answers it.
+  startRenderer() {
+    if (this.renderer) return this.renderer;
+    const started = performance.now();
+    const r = new THREE.WebGLRenderer({ canvas: this.canvas, antialias: true, preserveDrawingBuffer: false, powerPreference: 'high-performance' });
+    r.outputColorSpace = THREE.SRGBColorSpace;
+    r.toneMapping = THREE.ACESFilmicToneMapping;
+    r.toneMappingExposure = this.place.exposure;
+    r.autoClear = false;
+    // Reading back each program's compile status would wait for the GPU at every
+    // new material; the programs are ours and fixed (a broken one still logs).
+    r.debug.checkShaderErrors = false;
+    this.renderer = r;
+    this.applyTier(this.tier);
+    if (window.ktqMetrics) window.ktqMetrics.viewStartMs = performance.now() - started;
+    return r;
+  }
+
   applyTier(tier) {
     this.tier = tier;
     const r = this.renderer;
-    r.shadowMap.enabled = tier.shadowMap > 0;
-    r.shadowMap.type = tier.softShadows ? THREE.PCFSoftShadowMap : THREE.PCFShadowMap;
     this.key.castShadow = tier.shadowMap > 0;
     if (tier.shadowMap > 0 && this.key.shadow.mapSize.x !== tier.shadowMap) {
       this.key.shadow.mapSize.set(tier.shadowMap, tier.shadowMap);
@@ -287,6 +312,10 @@ export class WorldView {
     this.scene.traverse((o) => {
       if (o.material) o.material.needsUpdate = true;
     });
+    this.size.ratio = 0; // resize again with the tier's pixel ratio
+    if (!r) return;
+    r.shadowMap.enabled = tier.shadowMap > 0;
+    r.shadowMap.type = tier.softShadows ? THREE.PCFSoftShadowMap : THREE.PCFShadowMap;
     if (tier.bloom && !this.composer) {
       const c = new EffectComposer(r);
       c.addPass(new RenderPass(this.scene, this.camera));
@@ -304,7 +333,6 @@ export class WorldView {
       this.composer.dispose();
       this.composer = null;
     }
-    this.size.ratio = 0; // resize again with the tier's pixel ratio
     if (this.size.w) this.resize(this.size.w, this.size.h);
   }
 
@@ -312,8 +340,10 @@ export class WorldView {
     const ratio = renderPixelRatio(w, h, window.devicePixelRatio, this.tier.pixelRatio);
     if (w === this.size.w && h === this.size.h && ratio === this.size.ratio) return;
     this.size = { w, h, ratio };
-    this.renderer.setPixelRatio(ratio);
-    this.renderer.setSize(w, h, false);
+    if (this.renderer) {
+      this.renderer.setPixelRatio(ratio);
+      this.renderer.setSize(w, h, false);
+    }
     this.camera.aspect = w / Math.max(1, h);
     this.camera.updateProjectionMatrix();
     this.hand.resize(this.camera.aspect);
@@ -345,8 +375,28 @@ export class WorldView {
     this.sky.material.uniforms.bottom.value.setHex(p.skyBottom);
     this.hemi.color.setHex(p.hemiSky);
     this.hemi.groundColor.setHex(p.hemiGround);
-    this.renderer.toneMappingExposure = p.exposure;
+    if (this.renderer) this.renderer.toneMappingExposure = p.exposure;
     this.surfaces.clear();
+    // The place's materials compile in the background before it is drawn.
+    this.warm = 'wanted';
+  }
+
+  // Compiles the programs of what the scene holds now without stalling the page,
+  // where the browser compiles in parallel (elsewhere they compile as they are
+  // first drawn); answers true while that runs, when the frame is not drawn (the
+  // screens above it still are).
+  warming() {
+    if (this.warm === 'wanted' && !this.renderer.extensions.has('KHR_parallel_shader_compile')) this.warm = null;
+    if (this.warm === 'wanted') {
+      this.warm = 'running';
+      const done = () => { this.warm = null; };
+      try {
+        this.renderer.compileAsync(this.scene, this.viewCamera).then(done, done);
+      } catch {
+        done();
+      }
+    }
+    return this.warm === 'running';
   }
 
   updateModels(list) {
@@ -723,6 +773,22 @@ export class WorldView {
     const now = this.lastNow ?? 0;
     this.characters.update(this.characterFrame, now, this.dt || 1 / 60);
     this.effects.update(now, this.dt || 1 / 60);
+    if (covered()) return;
+    if (!this.renderer) {
+      // The context in a step of its own; the world is drawn from the next frames.
+      if (this.failed) throw new Error(`WebGL is not available in this browser: ${this.failed}`);
+      if (!this.starting) {
+        this.starting = setTimeout(() => {
+          try {
+            this.startRenderer();
+          } catch (e) {
+            this.failed = e.message || String(e);
+          }
+        }, 0);
+      }
+      return;
+    }
+    if (this.warming()) return;
     if (wallMs !== undefined && this.placeId !== 'menu') this.quality.sample(wallMs);
     const r = this.renderer;
     const info = r.info;
@@ -742,6 +808,6 @@ export class WorldView {
     }
     this.lastCalls = info.render.calls;
     // The surfaces' patterns are drawn after the first frames, a little at a time.
-    if (++this.framesDrawn > 2) pumpTextures(6);
+    if (++this.framesDrawn > 2) pumpTextures(3);
   }
 }

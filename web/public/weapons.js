@@ -152,24 +152,43 @@ export function weaponMaterial() {
   return new THREE.MeshStandardMaterial({ vertexColors: true, roughness: 0.5, metalness: 0.1 });
 }
 
-// A four-pointed star for muzzle flashes, drawn once on a canvas.
+// A four-pointed star for muzzle flashes, made once from its own pixels (no 2D
+// canvas): a radial glow from white-hot to orange, inside a star of four long and
+// four short points.
 function flashTexture() {
-  const c = document.createElement('canvas');
-  c.width = c.height = 64;
-  const g = c.getContext('2d');
-  const grad = g.createRadialGradient(32, 32, 0, 32, 32, 32);
-  grad.addColorStop(0, 'rgba(255,255,230,1)');
-  grad.addColorStop(0.25, 'rgba(255,210,110,0.9)');
-  grad.addColorStop(1, 'rgba(255,120,30,0)');
-  g.fillStyle = grad;
-  g.beginPath();
+  const size = 64, c = 32;
+  const stops = [[0, [255, 255, 230, 1]], [0.25, [255, 210, 110, 0.9]], [1, [255, 120, 30, 0]]];
+  const corners = [];
   for (let i = 0; i < 8; i++) {
     const a = (i / 8) * Math.PI * 2, r = i % 2 ? 9 : 32;
-    g.lineTo(32 + Math.cos(a) * r, 32 + Math.sin(a) * r);
+    corners.push([c + Math.cos(a) * r, c + Math.sin(a) * r]);
   }
-  g.fill();
-  const t = new THREE.CanvasTexture(c);
+  const inside = (x, y) => {
+    let odd = false;
+    for (let i = 0, j = corners.length - 1; i < corners.length; j = i++) {
+      const [xi, yi] = corners[i], [xj, yj] = corners[j];
+      if ((yi > y) !== (yj > y) && x < ((xj - xi) * (y - yi)) / (yj - yi) + xi) odd = !odd;
+    }
+    return odd;
+  };
+  const data = new Uint8Array(size * size * 4);
+  for (let y = 0; y < size; y++) {
+    for (let x = 0; x < size; x++) {
+      if (!inside(x + 0.5, y + 0.5)) continue;
+      const k = Math.min(1, Math.hypot(x + 0.5 - c, y + 0.5 - c) / 32);
+      const b = k <= stops[1][0] ? 1 : 2;
+      const [k0, c0] = stops[b - 1], [k1, c1] = stops[b];
+      const f = (k - k0) / (k1 - k0);
+      const i = (y * size + x) * 4;
+      for (let ch = 0; ch < 3; ch++) data[i + ch] = Math.round(c0[ch] + (c1[ch] - c0[ch]) * f);
+      data[i + 3] = Math.round((c0[3] + (c1[3] - c0[3]) * f) * 255);
+    }
+  }
+  const t = new THREE.DataTexture(data, size, size, THREE.RGBAFormat);
+  t.magFilter = THREE.LinearFilter;
+  t.minFilter = THREE.LinearFilter;
   t.colorSpace = THREE.SRGBColorSpace;
+  t.needsUpdate = true;
   return t;
 }
 
@@ -190,13 +209,9 @@ export class HandWeapon {
     this.material = weaponMaterial();
     this.holder = new THREE.Group(); // sway, bob, reload and switch moves
     this.camera.add(this.holder);
+    // One mesh per model, built the first time that weapon is in hand (the menu
+    // needs none of them, and most plays see only a few).
     this.meshes = {};
-    for (const kind of Object.keys(BUILDERS)) {
-      const m = new THREE.Mesh(weaponGeometry(kind), this.material);
-      m.visible = false;
-      this.holder.add(m);
-      this.meshes[kind] = m;
-    }
     const flash = new THREE.Mesh(new THREE.PlaneGeometry(0.13, 0.13), new THREE.MeshBasicMaterial({
       map: flashTexture(), transparent: true, blending: THREE.AdditiveBlending, depthWrite: false, toneMapped: false }));
     flash.visible = false;
@@ -241,6 +256,11 @@ export class HandWeapon {
     const kind = armed ? weaponKind(weapon.name) : null;
     this.visible = Boolean(kind);
     if (kind !== this.kind) {
+      if (kind && !this.meshes[kind]) {
+        const m = new THREE.Mesh(weaponGeometry(kind), this.material);
+        this.holder.add(m);
+        this.meshes[kind] = m;
+      }
       for (const [k, m] of Object.entries(this.meshes)) m.visible = k === kind;
       this.kind = kind;
     }

@@ -2,7 +2,8 @@
 // The page hands over the designer files (fetched as one bundle), boots the game
 // session on them, then each animation frame: sets the input of the coming frame,
 // steps the world by the real frame time, and reads one snapshot of what to draw
-// (app/PageFrame: meshes packed as floats, the rest as JSON sections).
+// (app/PageFrame: meshes packed as floats, the numbers of every frame packed as
+// doubles, the rest as JSON sections sent when they change).
 // This file only translates page calls (C strings, numbers, JSON text) into calls
 // of the app layer; what the game does with them is native code with tests
 // (app/PageFrame, app/PageInput, app/AimAssist, app/CanvasFit, app/PageSettings). The hooks for
@@ -21,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/FrameNumbers.h"
 #include "app/GameSession.h"
 #include "app/PageFrame.h"
 #include "app/PageInput.h"
@@ -57,6 +59,10 @@ std::unique_ptr<ktq::Trace> pageTrace;
 std::string pageTraceText;
 constexpr size_t kMaxTraceBytes = 32u << 20;
 std::string replayBytes;
+// The boot under way (ktq_boot_step): the stepped session boot and the header of
+// the recording that starts with the run.
+std::unique_ptr<ktq::GameSessionBoot> booting;
+ktq::ReplayHeader bootHeader;
 
 bool Feed(ktq::ReplayOp op, std::string name = {}, float value = 0) {
     ktq::ReplayEvent e{op, std::move(name)};
@@ -94,37 +100,59 @@ EMSCRIPTEN_KEEPALIVE int ktq_asset_put(const char* path, const char* text) {
     return 1;
 }
 
-// Boots the game on the files handed over; answers 1 when it runs (again on later
-// calls), 0 on failure with the reason in ktq_last_error().
-EMSCRIPTEN_KEEPALIVE int ktq_boot() {
+// Boots the game on the files handed over, one bounded step a call, so that the
+// page can paint and take input between them: the data's hash and the session's
+// options, then the steps of ktq::GameSessionBoot. Answers 2 while steps remain,
+// 1 when the game runs (again on later calls), 0 on failure with the reason in
+// ktq_last_error() (a later call starts over).
+EMSCRIPTEN_KEEPALIVE int ktq_boot_step() {
     if (session) return 1;
-    ktq::GameSessionOptions options;
-    options.assets = pendingAssets;
-    options.storePath = kStoreName;
-    options.seed = uint64_t(emscripten_get_now()) | 1;
-    options.analyticsOnGameClock = false;
-    options.platformAnalyticsSinks = true;
-    // The game's wall clock (the hourly reward) starts at the real time of boot
-    // and follows the game's time, so that a replay of this play reads the same.
-    options.wallClockStart = int64_t(std::time(nullptr));
-    ktq::ReplayHeader header;
-    header.seed = options.seed;
-    header.wallClockStart = options.wallClockStart;
-    header.adsAutoClose = options.ads.autoCloseAfter;
-    header.dataHash = ktq::DesignerDataHash(*pendingAssets);
-    options.prepareStore = [&header](kit::SaveStore& s) { ktq::ReplayRecorder::SnapshotStore(s, header); };
-    session = ktq::GameSession::Boot(options, lastError);
-    if (!session) {
+    if (!booting) {
+        ktq::GameSessionOptions options;
+        options.assets = pendingAssets;
+        options.storePath = kStoreName;
+        options.seed = uint64_t(emscripten_get_now()) | 1;
+        options.analyticsOnGameClock = false;
+        options.platformAnalyticsSinks = true;
+        // The game's wall clock (the hourly reward) starts at the real time of boot
+        // and follows the game's time, so that a replay of this play reads the same.
+        options.wallClockStart = int64_t(std::time(nullptr));
+        bootHeader = ktq::ReplayHeader{};
+        bootHeader.seed = options.seed;
+        bootHeader.wallClockStart = options.wallClockStart;
+        bootHeader.adsAutoClose = options.ads.autoCloseAfter;
+        bootHeader.dataHash = ktq::DesignerDataHash(*pendingAssets);
+        options.prepareStore = [](kit::SaveStore& s) { ktq::ReplayRecorder::SnapshotStore(s, bootHeader); };
+        booting = std::make_unique<ktq::GameSessionBoot>(std::move(options));
+        lastError.clear();
+        return 2;
+    }
+    ktq::GameSessionBoot::Status status = booting->Step();
+    if (status == ktq::GameSessionBoot::Status::Running) return 2;
+    if (status == ktq::GameSessionBoot::Status::Failed) {
+        lastError = booting->error();
+        booting.reset();
         eng::Log::Error("the game could not start: " + lastError);
         return 0;
     }
+    session = booting->TakeSession();
+    booting.reset();
     if (ktqweb::Hooks().booted) ktqweb::Hooks().booted();
     eng::Log::Info("engine booted");
-    recorder.Begin(std::move(header));
+    recorder.Begin(std::move(bootHeader));
     pageTrace = std::make_unique<ktq::Trace>(*session, [](const std::string& line) {
         if (pageTraceText.size() + line.size() < kMaxTraceBytes) pageTraceText.append(line).push_back('\n');
     });
     return 1;
+}
+
+// The whole boot in one call (Node runners and tests): answers 1 when the game
+// runs, 0 on failure with the reason in ktq_last_error().
+EMSCRIPTEN_KEEPALIVE int ktq_boot() {
+    int r;
+    while ((r = ktq_boot_step()) == 2) {
+    }
+    return r;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* ktq_last_error() { return lastError.c_str(); }
@@ -175,8 +203,9 @@ EMSCRIPTEN_KEEPALIVE void ktq_tick(double dtSeconds) {
 }
 
 // Builds the snapshot of the frame just stepped; answers its JSON part. The packed
-// meshes are read with ktq_meshes / ktq_mesh_count afterwards. Sections that are
-// the same as in the last frame answered are left out (see app/PageFrame.h).
+// meshes (ktq_meshes / ktq_mesh_count) and frame numbers (ktq_frame_numbers /
+// ktq_frame_number_count) are read afterwards. Sections that are the same as in
+// the last frame answered are left out (see app/PageFrame.h).
 EMSCRIPTEN_KEEPALIVE const char* ktq_frame() {
     if (!session) return "{}";
     return frame.Write(*session).c_str();
@@ -195,6 +224,21 @@ EMSCRIPTEN_KEEPALIVE const char* ktq_mesh_layout() {
     return text.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int ktq_mesh_count() { return frame.meshCount(); }
+
+// The frame numbers of the last ktq_frame (app/FrameNumbers.h), doubles, and how many.
+EMSCRIPTEN_KEEPALIVE const double* ktq_frame_numbers() { return frame.numbers().data(); }
+EMSCRIPTEN_KEEPALIVE int ktq_frame_number_count() { return int(frame.numbers().size()); }
+
+// Where each frame number is (FrameNumbersLayout), as JSON, with "eventSections":
+// the JSON sections a frame has only when something happened; the page checks its
+// reading of the frame against it at boot.
+EMSCRIPTEN_KEEPALIVE const char* ktq_frame_layout() {
+    static std::string text;
+    nlohmann::json layout = ktq::FrameNumbersLayoutJson();
+    layout["eventSections"] = frame.EventSections();
+    text = layout.dump();
+    return text.c_str();
+}
 
 // The editor markers of the current scene, for the debug view:
 // [{"kind", "a": [x,y,z], "b": [x,y,z], "color": [r,g,b,a]}].

@@ -7,6 +7,7 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { before, test } from 'node:test';
 import { distDir } from './helpers.mjs';
+import { readFrame } from '../public/framelayout.js';
 
 let dist;
 let createKtq;
@@ -46,7 +47,9 @@ function putBundle(mod, files) {
   for (const [p, text] of Object.entries(files)) assert.equal(call(mod, '_ktq_asset_put', p, text), 1, p);
 }
 
-const frameOf = (mod) => JSON.parse(mod.UTF8ToString(mod._ktq_frame()));
+// The whole frame as the page reads it, and the JSON sections sent in it alone.
+const frameOf = (mod) => readFrame(mod).frame;
+const sentOf = (mod) => readFrame(mod).fresh;
 // The bundle as the page hands it over: data texts, and the plain files (sprites,
 // sounds) as names that exist.
 function shipped() {
@@ -74,19 +77,19 @@ test('a frame leaves out the sections that did not change since the last one', a
   putBundle(mod, shipped());
   assert.equal(mod._ktq_boot(), 1);
   mod._ktq_tick(1 / 60);
-  const sticky = ['scene', 'render', 'ui', 'gui', 'ads', 'listener'];
-  const first = frameOf(mod);
+  const sticky = ['scene', 'render', 'ui', 'gui', 'ads', 'shooter'];
+  const first = sentOf(mod);
   for (const key of sticky) assert.ok(key in first, key);
-  const again = frameOf(mod);
+  const again = sentOf(mod);
   for (const key of sticky) assert.ok(!(key in again), `${key} sent again unchanged`);
-  for (const key of ['time', 'timeScale', 'shooter', 'sounds', 'toasts']) assert.ok(key in again, key);
+  for (const key of ['sounds', 'toasts']) assert.deepEqual(readFrame(mod).frame[key], [], `${key} read as none`);
   // Another window shape moves the widgets: the screens come again, and only they.
   mod._ktq_set_canvas(1080, 1920, 1080, 1920);
-  const resized = frameOf(mod);
+  const resized = sentOf(mod);
   assert.ok('ui' in resized && !('scene' in resized));
   assert.notDeepEqual(resized.ui.widgets.map((w) => w.rect), first.ui.widgets.map((w) => w.rect));
   mod._ktq_frame_full();
-  const full = frameOf(mod);
+  const full = sentOf(mod);
   for (const key of sticky) assert.ok(key in full, `${key} missing after a full frame was asked for`);
 });
 

@@ -1,5 +1,6 @@
 // Browser smoke tests: Debian's Chromium (through playwright-core) opens the served
-// page, which must boot the game and draw frames; a module, data bundle or data
+// page, which must boot the game and draw frames (none of the world on a phone held
+// upright, behind the turn-your-phone screen, until it is turned); a module, data bundle or data
 // file that cannot be loaded is said in plain words on the page. Screenshots go to
 // the build folder's artifacts.
 import assert from 'node:assert/strict';
@@ -45,6 +46,23 @@ test('the page boots the game and draws changing frames', async () => {
     await page.waitForFunction((n) => window.ktqFrames > n + 10, frames, { timeout: 30000 });
   } finally {
     await page.close();
+  }
+});
+
+test('a phone held upright draws none of the world behind the turn-your-phone screen; turned, it draws it', async () => {
+  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  try {
+    const page = await phone.newPage();
+    const messages = [];
+    page.on('pageerror', (e) => messages.push(`page error: ${e.message}`));
+    await page.goto(`${server.url}/`);
+    await page.waitForFunction(() => window.ktqBooted && window.ktqFrames > 20, null, { timeout: 60000 });
+    assert.equal((await page.evaluate(() => window.ktq.drawFigures())).calls, 0);
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForFunction(() => window.ktq.drawFigures().calls > 0, null, { timeout: 30000 });
+    assert.deepEqual(messages, []);
+  } finally {
+    await phone.close();
   }
 });
 

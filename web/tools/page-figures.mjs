@@ -3,7 +3,8 @@
 // asserted): bytes transferred per file (on the wire and decoded), time to boot and to the first drawn
 // frame, and per phase the milliseconds a frame spends in each part of the page
 // (input, the engine's tick, the snapshot, the 3D view, the HTML screens) with the
-// tick's share of the time between frames. The page is watched for a few seconds
+// tick's share of the time between frames, and the snapshot (the module writing
+// it and the page reading it) against the tick (goal: at most 0.5x). The page is watched for a few seconds
 // in the menu, in a level with the built-in bot playing, in the level idle, and
 // (on a second page whose first level is made to bring ten enemies at once, and
 // to hurt nobody) with ten enemies alive around an idle player, once with the
@@ -12,7 +13,8 @@
 // against its distinct materials and animated characters. Last, Lighthouse's
 // scores of the page (mobile preset: a mid-range phone on a slow 4G network,
 // simulated): performance, accessibility and best practices, with the load
-// metrics and the audits that cost points (--no-lighthouse leaves them out).
+// metrics, the longest tasks and the audits that cost points (--no-lighthouse
+// leaves them out).
 // Depends on playwright-core and lighthouse (web/node_modules), tests/helpers.mjs
 // and Chromium.
 //
@@ -58,6 +60,12 @@ async function lighthouseFigures(url) {
         .sort((a, b) => b.weight - a.weight)
         .map((r) => `${r.id} (${lhr.audits[r.id].displayValue || lhr.audits[r.id].score})`);
     }
+    // The longest main-thread tasks of the load (simulated on the slowed phone), with
+    // the script they are charged to ('Unattributable': no script, e.g. the page
+    // waiting on the GPU process).
+    const longTasks = ((lhr.audits['long-tasks'] && lhr.audits['long-tasks'].details && lhr.audits['long-tasks'].details.items) || [])
+      .slice(0, 6)
+      .map((t) => ({ startMs: Math.round(t.startTime), ms: Math.round(t.duration), url: String(t.url).replace(/^https?:\/\/[^/]+/, '') || '/' }));
     return {
       preset: 'mobile',
       performance: score('performance'),
@@ -70,6 +78,7 @@ async function lighthouseFigures(url) {
         totalBlockingTime: metric('total-blocking-time'),
         bootupTime: metric('bootup-time'),
       },
+      longTasks,
       cumulativeLayoutShift: lhr.audits['cumulative-layout-shift'] ? +lhr.audits['cumulative-layout-shift'].numericValue.toFixed(3) : null,
       costly,
       runWarnings: lhr.runWarnings,
@@ -78,6 +87,9 @@ async function lighthouseFigures(url) {
     await chrome.kill();
   }
 }
+
+// The snapshot of a frame (written and read) over the engine's tick, at most.
+const SNAPSHOT_GOAL = 0.5;
 
 const server = await startServer(distDir());
 const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumArgs() });
@@ -101,7 +113,7 @@ try {
   const error = await page.evaluate(() => window.ktqError || null);
   if (error) throw new Error(`the page reported: ${error}`);
 
-  const parts = ['inputMs', 'tickMs', 'snapshotMs', 'viewMs', 'screensMs'];
+  const parts = ['inputMs', 'tickMs', 'snapshotMs', 'snapshotWriteMs', 'viewMs', 'screensMs'];
   const measure = async (page, label) => {
     await page.evaluate((names) => {
       for (const k of [...names, 'frameMs', 'wallMs', 'frames']) window.ktqMetrics[k] = 0;
@@ -122,8 +134,20 @@ try {
     const perFrame = {};
     for (const k of parts) perFrame[k.replace(/Ms$/, '')] = +(m[k] / n).toFixed(3);
     const wall = Math.max(1e-9, m.wallMs);
+    // The snapshot of a frame against the engine's tick: the module writing it
+    // and the page reading it (parsing the JSON, decoding the numbers).
+    const snapshot = {
+      tickMs: perFrame.tick,
+      snapshotMs: perFrame.snapshot,
+      writeMs: perFrame.snapshotWrite,
+      readMs: +(perFrame.snapshot - perFrame.snapshotWrite).toFixed(3),
+      ratio: +(m.snapshotMs / Math.max(1e-9, m.tickMs)).toFixed(3),
+      goal: SNAPSHOT_GOAL,
+    };
+    snapshot.verdict = snapshot.ratio <= SNAPSHOT_GOAL ? 'ok' : 'MISSED';
     return {
       label,
+      snapshot,
       ...f,
       frames: m.frames,
       framesPerSecond: +(m.frames / seconds).toFixed(1),
@@ -227,12 +251,20 @@ try {
       ratio: +(crowd.scriptMsPerFrame / Math.max(1e-9, plainCrowd.scriptMsPerFrame)).toFixed(3), goal: 1.5,
     },
     drawCalls: crowd.draw,
+    // Per phase: the snapshot against the tick (goal: at most 0.5x), in this run.
+    snapshotVsTick: [menu, level, idle, crowd, plainCrowd].map((p) => ({ phase: p.label, ...p.snapshot })),
     // Of the boot: making the 3D view (the WebGL context) and the engine's own start.
     viewStartMs: Math.round(startup.viewStartMs),
     engineStartMs: Math.round(startup.engineStartMs),
     lighthouse: lighthouseOut,
   };
   process.stdout.write(`${JSON.stringify(out, null, 2)}\n`);
+  // The same figure in lines, after the JSON (on stderr, which leaves stdout JSON).
+  process.stderr.write('\nSnapshot (module write + page read) per frame against the engine\'s tick, this run:\n');
+  for (const p of out.snapshotVsTick) {
+    process.stderr.write(`  ${p.phase.padEnd(56)} tick ${p.tickMs.toFixed(3)} ms  snapshot ${p.snapshotMs.toFixed(3)} ms `
+      + `(write ${p.writeMs.toFixed(3)} + read ${p.readMs.toFixed(3)})  ${p.ratio.toFixed(2)}x  (goal: at most ${p.goal}x) ${p.verdict}\n`);
+  }
 } finally {
   await browser.close();
   await server.stop();

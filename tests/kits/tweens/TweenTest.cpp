@@ -1,5 +1,6 @@
 // Tween timelines on game time: boundaries, loops with time handed on, delays,
 // rewind, pause at time scale 0, targets that die, completion and determinism.
+#include <algorithm>
 #include <cmath>
 
 #include "kits/tweens/TweenAnimation.h"
@@ -37,8 +38,10 @@ TEST_F(UiTest, ScaleTweenReachesItsEndAtItsDurationAndNotBefore) {
         Frames(c.frames);
         SCOPED_TRACE(c.frames);
         EXPECT_EQ(completions, c.complete ? 1 : 0);
-        if (c.complete) EXPECT_FLOAT_EQ(ScaleX(go), 1.2f);
-        else EXPECT_LT(ScaleX(go), 1.1995f);
+        if (c.complete)
+            EXPECT_FLOAT_EQ(ScaleX(go), 1.2f);
+        else
+            EXPECT_LT(ScaleX(go), 1.1995f);
         EXPECT_EQ(t.IsActive(), !c.complete);  // killed on completion by default
         world.DestroyImmediate(go);
     }
@@ -75,6 +78,47 @@ TEST_F(UiTest, LoopsHandLeftoverTimeToTheNextLoop) {
         Frames(c.frames, 0.03);
         SCOPED_TRACE(c.frames);
         EXPECT_NEAR(ScaleX(go), c.scale, 1e-4);
+        world.DestroyImmediate(go);
+    }
+}
+
+TEST_F(UiTest, EveryStepWritesTheTimelinesValueToTheBit) {
+    // The value after each frame, worked out from the clock as the timeline reads:
+    // whole loops done floor((t + 1e-9) / d), the rest over d, reversed on odd yoyo
+    // loops, eased, lerped. Durations and frame times chosen so that loop ends fall
+    // inside frames, on them and within the tolerance of them.
+    struct Case {
+        float duration;
+        double frame;
+        LoopType type;
+        kit::Ease ease;
+    };
+    const Case cases[] = {
+        {0.4f, 0.02, LoopType::Yoyo, kit::Ease::Linear},
+        {0.7f, 1.0 / 60, LoopType::Yoyo, kit::Ease::Linear},
+        {1.0f / 3, 1.0 / 60, LoopType::Restart, kit::Ease::OutQuad},
+        {0.05f, 0.03, LoopType::Yoyo, kit::Ease::InOutSine},
+        {2.5f, 0.1, LoopType::Restart, kit::Ease::Linear},
+        {0.1f, 0.1, LoopType::Yoyo, kit::Ease::InQuad},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.duration);
+        GameObject* go = Make("pulse");
+        const Vector3 from(1, 1, 1), to(1.2f, 0.5f, 3);
+        tweens.ScaleTo(go->transform(), to, c.duration).SetLoops(-1, c.type).SetEase(c.ease);
+        const double d = std::round(double(c.duration) * 1e6) / 1e6, made = world.clock.time;
+        double position = 0;
+        for (int frame = 0; frame < 400; ++frame) {
+            double before = world.clock.time;
+            Frames(1, c.frame);
+            position += world.clock.time - before;
+            double loops = std::floor((position + 1e-9) / d);
+            double u = std::clamp((position - loops * d) / d, 0.0, 1.0);
+            bool back = c.type == LoopType::Yoyo && std::fmod(loops, 2) == 1;
+            float p = kit::EaseValue(c.ease, float(back ? 1 - u : u));
+            ASSERT_EQ(go->transform()->localScale(), Vector3::LerpUnclamped(from, to, p))
+                << "frame " << frame << ", " << world.clock.time - made << " s in";
+        }
         world.DestroyImmediate(go);
     }
 }

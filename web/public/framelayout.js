@@ -1,0 +1,179 @@
+// Where the page reads each frame number (ktq_frame_numbers: the doubles of the
+// clock, the camera, the lights, the listener and the characters' and weapon
+// models' poses that change in nearly every frame), which JSON sections come only when
+// something happened, and the reading of one frame: the JSON sections the module
+// sent (those that changed) plus those numbers, merged into what the page kept of
+// the frames before. The module's own definition
+// (app/FrameNumbers.h, FrameNumbersLayout) is handed to the page at boot
+// (ktq_frame_layout); a module whose layout differs is refused with a message.
+// Depends on nothing (the module's exports and heap in, plain objects out).
+
+const CHARACTER = Object.freeze({
+  id: 0, position: 1, rotation: 4, speed: 8, mode: 9, sees: 10, attack: 11, fired: 12, hp: 13, dead: 14, stride: 15,
+});
+const MODEL = Object.freeze({ id: 0, position: 1, rotation: 4, scale: 8, stride: 9 });
+const LIGHT = Object.freeze({
+  id: 0, kind: 1, position: 2, direction: 5, color: 8, intensity: 12, range: 13, spotAngle: 14, stride: 15,
+});
+
+export const FRAME_LAYOUT = Object.freeze({
+  time: 0,
+  timeScale: 1,
+  meshCount: 2,
+  cameraFound: 3,
+  cameraPosition: 4, // x, y, z
+  cameraRotation: 7, // x, y, z, w
+  cameraFov: 11,
+  cameraNear: 12,
+  cameraFar: 13,
+  cameraBackground: 14, // r, g, b, a
+  cameraOrthographic: 18,
+  cameraOrthographicSize: 19,
+  listenerVolume: 20,
+  listenerPaused: 21,
+  listenerFound: 22,
+  listenerPosition: 23,
+  listenerForward: 26,
+  characterTime: 29,
+  characterCount: 30,
+  modelCount: 31,
+  lightCount: 32,
+  playerFound: 33,
+  playerPosition: 34,
+  header: 37, // then the characters, the models and the lights
+  character: CHARACTER,
+  model: MODEL,
+  light: LIGHT,
+  modes: Object.freeze(['patrol', 'chase', 'attack', 'idle']),
+  lightKinds: Object.freeze(['Directional', 'Point', 'Spot', 'Ambient']),
+  // JSON sections a frame has only when something happened in it (read as empty
+  // when left out, never kept): the shots go into the shooter section, the
+  // player's hits and hurts into the player section, as they were read before.
+  eventSections: Object.freeze(['shots', 'playerHits', 'sounds', 'toasts']),
+});
+
+function differences(page, module, at, out) {
+  const keys = new Set([...Object.keys(page), ...Object.keys(module && typeof module === 'object' ? module : {})]);
+  for (const k of keys) {
+    const a = page[k];
+    const b = module && typeof module === 'object' ? module[k] : undefined;
+    if (a && typeof a === 'object' && b && typeof b === 'object') differences(a, b, `${at}${k}.`, out);
+    else if (a !== b) out.push(`${at}${k}: module ${JSON.stringify(b)}, page ${JSON.stringify(a)}`);
+  }
+  return out;
+}
+
+// null when `moduleLayout` (the module's JSON) is the page's layout, else what differs.
+export function frameLayoutMismatch(moduleLayout) {
+  if (!moduleLayout || typeof moduleLayout !== 'object') return 'the module gave no frame layout';
+  const diffs = differences(FRAME_LAYOUT, moduleLayout, '', []);
+  return diffs.length ? `the frame numbers' layout differs (${diffs.join('; ')})` : null;
+}
+
+const vec = (n, at, k) => Array.from(n.subarray(at, at + k));
+
+// The frame numbers `n` (a Float64Array of the module's heap) as the page's frame
+// objects: time, timeScale, the camera, lights and mesh count (under render), the
+// listener, the characters' poses ({time, list}) and the weapon models' poses.
+export function decodeFrameNumbers(n) {
+  const L = FRAME_LAYOUT;
+  const C = L.character;
+  const M = L.model;
+  const G = L.light;
+  const listener = { volume: n[L.listenerVolume], paused: n[L.listenerPaused] === 1 };
+  if (n[L.listenerFound] === 1) {
+    listener.position = vec(n, L.listenerPosition, 3);
+    listener.forward = vec(n, L.listenerForward, 3);
+  }
+  const list = [];
+  let at = L.header;
+  for (let i = 0; i < n[L.characterCount]; i++, at += C.stride) {
+    list.push({
+      id: n[at + C.id],
+      p: vec(n, at + C.position, 3),
+      q: vec(n, at + C.rotation, 4),
+      speed: n[at + C.speed],
+      mode: L.modes[n[at + C.mode]] || 'idle',
+      sees: n[at + C.sees] === 1,
+      attack: n[at + C.attack] === 1,
+      fired: n[at + C.fired],
+      hp: n[at + C.hp],
+      dead: n[at + C.dead] === 1,
+    });
+  }
+  const models = [];
+  for (let i = 0; i < n[L.modelCount]; i++, at += M.stride) {
+    models.push({ id: n[at + M.id], p: vec(n, at + M.position, 3), q: vec(n, at + M.rotation, 4), scale: n[at + M.scale] });
+  }
+  const lights = [];
+  for (let i = 0; i < n[L.lightCount]; i++, at += G.stride) {
+    lights.push({
+      id: n[at + G.id],
+      kind: L.lightKinds[n[at + G.kind]] || 'Point',
+      position: vec(n, at + G.position, 3),
+      direction: vec(n, at + G.direction, 3),
+      color: vec(n, at + G.color, 4),
+      intensity: n[at + G.intensity],
+      range: n[at + G.range],
+      spotAngle: n[at + G.spotAngle],
+    });
+  }
+  return {
+    time: n[L.time],
+    timeScale: n[L.timeScale],
+    meshCount: n[L.meshCount],
+    camera: {
+      found: n[L.cameraFound] === 1,
+      position: vec(n, L.cameraPosition, 3),
+      rotation: vec(n, L.cameraRotation, 4),
+      fov: n[L.cameraFov],
+      near: n[L.cameraNear],
+      far: n[L.cameraFar],
+      background: vec(n, L.cameraBackground, 4),
+      orthographic: n[L.cameraOrthographic] === 1,
+      orthographicSize: n[L.cameraOrthographicSize],
+    },
+    lights,
+    listener,
+    playerPosition: n[L.playerFound] === 1 ? vec(n, L.playerPosition, 3) : null,
+    characters: { time: n[L.characterTime], list },
+    models,
+  };
+}
+
+// Builds the module's snapshot of the frame just stepped and reads it: `fresh` is
+// the JSON sections sent (those that changed since the last call), `frame` the
+// whole frame: what `kept` (the last frame read) had, the fresh sections over it,
+// and the frame numbers, with each weapon model's pose joined to its look;
+// `writeMs` the module's part of the time (building the snapshot), the rest is
+// the page's reading.
+export function readFrame(mod, kept = null) {
+  const start = performance.now();
+  const text = mod._ktq_frame();
+  const writeMs = performance.now() - start;
+  const fresh = JSON.parse(mod.UTF8ToString(text));
+  const at = mod._ktq_frame_numbers() >> 3;
+  const numbers = decodeFrameNumbers(mod.HEAPF64.subarray(at, at + mod._ktq_frame_number_count()));
+  const frame = Object.assign({}, kept, fresh);
+  for (const name of FRAME_LAYOUT.eventSections) frame[name] = fresh[name] || [];
+  if (frame.shooter) {
+    frame.shooter = { ...frame.shooter, shots: frame.shots };
+    if (frame.shooter.player && numbers.playerPosition) {
+      frame.shooter.player = { ...frame.shooter.player, position: numbers.playerPosition };
+    }
+  }
+  if (frame.player) {
+    const hits = fresh.playerHits || {};
+    frame.player = { ...frame.player, hits: hits.hits || [], damage: hits.damage || [] };
+  }
+  delete frame.shots;
+  delete frame.playerHits;
+  frame.time = numbers.time;
+  frame.timeScale = numbers.timeScale;
+  frame.render = { ...frame.render, camera: numbers.camera, lights: numbers.lights, meshCount: numbers.meshCount };
+  frame.listener = numbers.listener;
+  frame.characters = numbers.characters;
+  const looks = new Map((frame.modelLooks || []).map((m) => [m.id, m]));
+  frame.models = numbers.models.filter((m) => looks.has(m.id)).map((m) => ({ ...looks.get(m.id), ...m }));
+  return { fresh, frame, writeMs };
+}
