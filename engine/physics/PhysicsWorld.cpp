@@ -135,16 +135,21 @@ struct PhysicsWorld::Impl {
 
     // Re-makes the shapes of the colliders on t and under it (once per epoch each);
     // with `rebody`, also finds their bodies again (a parent may have changed).
-    void RefreshTree(Transform* t, uint64_t epoch, bool rebody = false) {
+    // With `members`, also lists the registered colliders met and counts the
+    // transforms walked into `n` (what RefreshRoot needs, in the same walk).
+    void RefreshTree(Transform* t, uint64_t epoch, bool rebody = false, std::vector<int>* members = nullptr,
+                     size_t* n = nullptr) {
+        if (n) ++*n;
         for (auto& c : t->gameObject()->Components())
             if (auto* col = ComponentCast<Collider>(c.get()))
                 if (col->slot.index >= 0) {
                     size_t i = size_t(col->slot.index);
+                    if (members) members->push_back(int(i));
                     if (watch[i].syncedAt == epoch && !rebody) continue;
                     Refresh(i, epoch);
                     if (rebody) entries[i].body = FindBody(entries[i].xf);
                 }
-        for (Transform* ch : t->Children()) RefreshTree(ch, epoch, rebody);
+        for (Transform* ch : t->Children()) RefreshTree(ch, epoch, rebody, members, n);
     }
 
     // ---- rigid movers (see the top of this file)
@@ -181,21 +186,14 @@ struct PhysicsWorld::Impl {
         return true;
     }
 
-    static void Collect(const Transform* t, std::vector<int>& out, size_t& n) {
-        ++n;
-        for (auto& c : t->gameObject()->Components())
-            if (auto* col = ComponentCast<Collider>(c.get()))
-                if (col->slot.index >= 0) out.push_back(col->slot.index);
-        for (const Transform* ch : t->Children()) Collect(ch, out, n);
-    }
-
-    // Records the group of root `t`, whose shapes are all fresh now.
-    void MakeGroup(Transform* t, uint64_t epoch) {
+    // Re-makes the shapes on and under root `t` and records its group (they are all
+    // fresh then), in one walk of the subtree.
+    void RefreshRoot(Transform* t, uint64_t epoch, bool rebody) {
         int gi = t->physicsGroup;
         Group* g = gi >= 0 && size_t(gi) < groups.size() && groups[size_t(gi)].owner == t ? &groups[size_t(gi)] : nullptr;
         if (g) DropGroup(*g, epoch);  // its members may be others now
         size_t at = groupMembers.size(), n = 0;
-        Collect(t, groupMembers, n);
+        RefreshTree(t, epoch, rebody, &groupMembers, &n);
         int count = int(groupMembers.size() - at);
         if (count == 0) {
             groupMembers.resize(at);
@@ -231,7 +229,7 @@ struct PhysicsWorld::Impl {
     }
 
     // Forgets a group (its root gained a parent or its members changed), re-making
-    // what it deferred. Its slot stays (listed or not) and is taken again by MakeGroup.
+    // what it deferred. Its slot stays (listed or not) and is taken again by RefreshRoot.
     void DropGroup(Group& g, uint64_t epoch) {
         if (g.deferred) RefreshGroup(g, epoch);
         g.root = nullptr;
@@ -618,12 +616,12 @@ void Sync(PhysicsWorld::Impl& m, World& world, bool& forceFull, bool forRay = fa
     if (epoch != m.syncedEpoch)
         world.DrainMovedTransforms([&](Transform* t) {
             if (forRay && !full && m.Defer(t)) return;
+            if (!t->parent()) {
+                m.RefreshRoot(t, epoch, full);
+                return;
+            }
             m.RefreshTree(t, epoch, full);
-            if (!t->parent())
-                m.MakeGroup(t, epoch);
-            else if (auto* g = m.GroupOf(t))
-                m.DropGroup(*g, epoch);  // no longer a root
-
+            if (auto* g = m.GroupOf(t)) m.DropGroup(*g, epoch);  // no longer a root
         });
     if (full || m.bodiesDirty)
         for (size_t i = 0; i < n; ++i) {
