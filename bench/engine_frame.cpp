@@ -149,7 +149,9 @@ void Frame_Empty(benchmark::State& state) {
 const bool goals = [] {
     benchratio::Goals()["Dispatch"] = 3.0;
     benchratio::Goals()["Routines"] = 5.0;
-    benchratio::Goals()["RoutinesWheel"] = 5.0;
+    // The timer wheel is reported for reading, with no goal: it shows what a wheel
+    // would buy. The scheduler stays a binary heap, since a level runs tens of
+    // routines, not thousands (the heap's goal above is the one that holds).
     return true;
 }();
 }  // namespace
