@@ -96,6 +96,29 @@ test('a frame leaves out the sections that did not change since the last one', a
   for (const key of sticky) assert.ok(key in full, `${key} missing after a full frame was asked for`);
 });
 
+test('the widgets merged from the changes of each frame are the whole list the module sends when asked', async () => {
+  const { mod } = await load();
+  putBundle(mod, shipped());
+  assert.equal(mod._ktq_boot(), 1);
+  let frame = null;
+  let clicks = 0;
+  for (let i = 0; i < 240; i++) {
+    mod._ktq_tick(1 / 30);
+    frame = readFrame(mod, frame).frame;
+    // Now and then a control is used, so screens come and go as the frames run.
+    if (i % 60 === 30) {
+      const b = frame.ui.widgets.find((w) => w.kind === 'Button' && w.interactable !== false && w.alpha > 0.5);
+      if (b && call(mod, '_ktq_click', b.path) === 1) clicks += 1;
+    }
+  }
+  assert.ok(clicks > 0, 'no control was used');
+  mod._ktq_frame_full();
+  const { fresh } = readFrame(mod);
+  assert.ok(fresh.ui.widgets.full);
+  assert.deepEqual(frame.ui.widgets, fresh.ui.widgets.widgets);
+  assert.deepEqual(frame.ui.screens, fresh.ui.screens);
+});
+
 test('bad frame times do not advance the game; long ones are cut to 0.1 s', async () => {
   const { mod } = await load();
   putBundle(mod, shipped());
