@@ -124,10 +124,12 @@ T* ComponentCast(Component* c) {
         std::ptrdiff_t offset = 0;
         bool is = false;
     };
-    static thread_local Known known[32];
+    static thread_local Known known[64];
     const std::type_info* type = &typeid(*c);
-    const auto at = reinterpret_cast<std::uintptr_t>(type);
-    Known& k = known[((at >> 3) ^ (at >> 9)) & 31];
+    // Fibonacci hashing: the type records sit close together, a few bytes apart,
+    // and a multiply spreads such neighbours over the whole table.
+    const auto at = std::uint64_t(reinterpret_cast<std::uintptr_t>(type));
+    Known& k = known[(at * 0x9E3779B97F4A7C15ull) >> 58];
     if (k.type != type) {
         T* t = dynamic_cast<T*>(c);
         k.type = type;

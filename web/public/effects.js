@@ -5,6 +5,7 @@
 // instanced mesh, tracers in one line set: four draw calls whatever is flying.
 // Depends on three.
 import * as THREE from 'three';
+import { radialTexture } from './materials.js';
 
 const MAX_PARTICLES = 384;
 const MAX_MARKS = 64;
@@ -67,25 +68,8 @@ class ParticleCloud {
 // A bullet mark: a dark, soft-edged round spot, made once from its own pixels
 // (no 2D canvas).
 function markTexture() {
-  const size = 64, c = 32;
   const stops = [[0, [0, 0, 0, 0.95]], [0.35, [20, 16, 12, 0.7]], [1, [30, 25, 20, 0]]];
-  const data = new Uint8Array(size * size * 4);
-  for (let y = 0; y < size; y++) {
-    for (let x = 0; x < size; x++) {
-      const k = Math.max(0, Math.min(1, (Math.hypot(x + 0.5 - c, y + 0.5 - c) - 2) / 28));
-      const b = k <= stops[1][0] ? 1 : 2;
-      const [k0, c0] = stops[b - 1], [k1, c1] = stops[b];
-      const f = (k - k0) / (k1 - k0);
-      const i = (y * size + x) * 4;
-      for (let ch = 0; ch < 3; ch++) data[i + ch] = Math.round(c0[ch] + (c1[ch] - c0[ch]) * f);
-      data[i + 3] = Math.round((c0[3] + (c1[3] - c0[3]) * f) * 255);
-    }
-  }
-  const t = new THREE.DataTexture(data, size, size, THREE.RGBAFormat);
-  t.magFilter = THREE.LinearFilter;
-  t.minFilter = THREE.LinearFilter;
-  t.needsUpdate = true;
-  return t;
+  return radialTexture(stops, (d) => Math.max(0, Math.min(1, (d - 2) / 28)));
 }
 
 export class ShotEffects {

@@ -176,3 +176,29 @@ export function surfaceMaterial(kind, { transparent = false, opacity = 1 } = {})
   m.customProgramCacheKey = () => 'ktq-surface';
   return m;
 }
+
+// A 64 x 64 round texture made from its own pixels (no 2D canvas): three colour
+// stops [k, [r, g, b, a]] (a 0..1) over k = along(d), d the distance in pixels of a
+// pixel's middle from the centre; pixels where inside(x, y) is false stay clear.
+export function radialTexture(stops, along, { inside = () => true, srgb = false } = {}) {
+  const size = 64, c = 32;
+  const data = new Uint8Array(size * size * 4);
+  for (let y = 0; y < size; y++) {
+    for (let x = 0; x < size; x++) {
+      if (!inside(x + 0.5, y + 0.5)) continue;
+      const k = along(Math.hypot(x + 0.5 - c, y + 0.5 - c));
+      const b = k <= stops[1][0] ? 1 : 2;
+      const [k0, c0] = stops[b - 1], [k1, c1] = stops[b];
+      const f = (k - k0) / (k1 - k0);
+      const i = (y * size + x) * 4;
+      for (let ch = 0; ch < 3; ch++) data[i + ch] = Math.round(c0[ch] + (c1[ch] - c0[ch]) * f);
+      data[i + 3] = Math.round((c0[3] + (c1[3] - c0[3]) * f) * 255);
+    }
+  }
+  const t = new THREE.DataTexture(data, size, size, THREE.RGBAFormat);
+  t.magFilter = THREE.LinearFilter;
+  t.minFilter = THREE.LinearFilter;
+  if (srgb) t.colorSpace = THREE.SRGBColorSpace;
+  t.needsUpdate = true;
+  return t;
+}

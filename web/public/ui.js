@@ -344,6 +344,37 @@ export class ScreenLayer {
     document.body.classList.toggle('on-pause', inLevel && ((frame.ui && frame.ui.screens) || []).some((x) => x.visible && x.element === 'Pause'));
     if (frame.scene && frame.scene.buildIndex > 0) {
       for (const [key, el] of this.widgets) if (key.includes('/Tutorial/')) el.classList.toggle('done', this.tutorial.hides(el.dataset.path));
+      this.closeUpTutorial((frame.ui && frame.ui.widgets) || []);
+    }
+  }
+
+  // The first level's prompts close up as they are done: the prompts below one put
+  // away move up into its place, and the panel behind them loses the rows gone.
+  closeUpTutorial(widgets) {
+    const rows = new Map(); // prompt -> { y, h }
+    for (const w of widgets) {
+      const at = w.path.indexOf('/Tutorial/');
+      if (at < 0 || !w.rect) continue;
+      const part = w.path.slice(at + 10).split('/')[0];
+      if (part === 'Back') continue;
+      const r = rows.get(part);
+      if (!r) rows.set(part, { y: w.rect.y, h: w.rect.h });
+      else r.y = Math.min(r.y, w.rect.y);
+    }
+    const order = [...rows.entries()].sort((a, b) => a[1].y - b[1].y);
+    const shift = new Map();
+    let gone = 0;
+    order.forEach(([part, r], i) => {
+      shift.set(part, gone);
+      // A prompt's place is the distance to the next one (its own height for the last).
+      if (this.tutorial.done.has(part)) gone += i + 1 < order.length ? order[i + 1][1].y - r.y : r.h;
+    });
+    for (const [key, el] of this.widgets) {
+      const at = key.indexOf('/Tutorial/');
+      if (at < 0) continue;
+      const part = key.slice(at + 10).split(/[/#]/)[0];
+      if (part === 'Back') setStyle(el, { clipPath: gone > 0 ? `inset(0 0 ${gone}px 0 round 12px)` : '' });
+      else setStyle(el, { translate: shift.get(part) ? `0 ${-shift.get(part)}px` : '' });
     }
   }
 

@@ -10,6 +10,7 @@ import * as THREE from 'three';
 import { mergeGeometries } from 'three/addons/utils/BufferGeometryUtils.js';
 import { RoundedBoxGeometry } from 'three/addons/geometries/RoundedBoxGeometry.js';
 import { viewFieldOfView } from './frame.js';
+import { radialTexture } from './materials.js';
 
 // Colours are given as sRGB hex (as in the art direction) and kept as linear
 // values, which is what vertex colours are lit in.
@@ -156,7 +157,7 @@ export function weaponMaterial() {
 // canvas): a radial glow from white-hot to orange, inside a star of four long and
 // four short points.
 function flashTexture() {
-  const size = 64, c = 32;
+  const c = 32;
   const stops = [[0, [255, 255, 230, 1]], [0.25, [255, 210, 110, 0.9]], [1, [255, 120, 30, 0]]];
   const corners = [];
   for (let i = 0; i < 8; i++) {
@@ -171,25 +172,7 @@ function flashTexture() {
     }
     return odd;
   };
-  const data = new Uint8Array(size * size * 4);
-  for (let y = 0; y < size; y++) {
-    for (let x = 0; x < size; x++) {
-      if (!inside(x + 0.5, y + 0.5)) continue;
-      const k = Math.min(1, Math.hypot(x + 0.5 - c, y + 0.5 - c) / 32);
-      const b = k <= stops[1][0] ? 1 : 2;
-      const [k0, c0] = stops[b - 1], [k1, c1] = stops[b];
-      const f = (k - k0) / (k1 - k0);
-      const i = (y * size + x) * 4;
-      for (let ch = 0; ch < 3; ch++) data[i + ch] = Math.round(c0[ch] + (c1[ch] - c0[ch]) * f);
-      data[i + 3] = Math.round((c0[3] + (c1[3] - c0[3]) * f) * 255);
-    }
-  }
-  const t = new THREE.DataTexture(data, size, size, THREE.RGBAFormat);
-  t.magFilter = THREE.LinearFilter;
-  t.minFilter = THREE.LinearFilter;
-  t.colorSpace = THREE.SRGBColorSpace;
-  t.needsUpdate = true;
-  return t;
+  return radialTexture(stops, (d) => Math.min(1, d / 32), { inside, srgb: true });
 }
 
 const damp = (from, to, rate, dt) => from + (to - from) * (1 - Math.exp(-rate * dt));

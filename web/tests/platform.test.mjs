@@ -354,6 +354,15 @@ test('on a phone the touch controls show at once, a look drag does not fire, the
     await middle('#hud .swap');
     await p.waitForFunction((n) => window.ktqFrame.player.weapon.name !== n && !window.ktqFrame.player.weapon.switching, first, { timeout: 5000 });
 
+    // The prompts done (looking, firing) are put away and the rows left close up.
+    await p.waitForTimeout(1200);
+    const rows = await p.evaluate(() => [...document.querySelectorAll('.w[data-path*="/Tutorial/"][data-path$="/Touch"]')]
+      .map((e) => ({ done: e.classList.contains('done'), y: e.getBoundingClientRect().y })));
+    const left = rows.filter((r) => !r.done).map((r) => r.y).sort((a, b) => a - b);
+    const steps = left.slice(1).map((y, i) => y - left[i]);
+    assert.ok(rows.some((r) => r.done) && steps.length > 0, `prompts: ${JSON.stringify(rows)}`);
+    assert.ok(Math.max(...steps) < 1.5 * Math.min(...steps), `a gap between the prompts left: ${JSON.stringify(rows)}`);
+
     // Back to the tab: the game waits for a tap.
     const setHidden = (hidden) => p.evaluate((h) => {
       Object.defineProperty(document, 'hidden', { value: h, configurable: true });
