@@ -46,7 +46,7 @@ namespace {
 
 struct Figures {
     long long median = -1, p99 = -1, max = -1;
-    size_t frames = 0;
+    size_t frames = 0, allocating = 0;  // steady frames, and those of them that allocate
     std::string error;
 } figures;
 
@@ -83,6 +83,7 @@ void LevelFrameAllocations(benchmark::State& state) {
         session.reset();
         std::sort(perFrame.begin(), perFrame.end());
         figures.frames = perFrame.size();
+        figures.allocating = size_t(std::count_if(perFrame.begin(), perFrame.end(), [](long long n) { return n > 0; }));
         if (!perFrame.empty()) {
             figures.median = perFrame[perFrame.size() / 2];
             figures.p99 = perFrame[std::min(perFrame.size() - 1, perFrame.size() * 99 / 100)];
@@ -101,9 +102,11 @@ int main(int argc, char** argv) {
     benchratio::MedianReporter reporter;
     if (!benchratio::RunAll(argc, argv, reporter)) return 1;
     std::printf("\nFigures of this run:\n");
+    // The goal is on the 99th percentile: a steady frame, spawning ones included, allocates nothing.
     if (figures.frames > 0)
-        std::printf("  allocations in a steady frame of level 1 (%zu frames): median %lld, p99 %lld, max %lld "
-                    "(goal: 0) %s\n",
-                    figures.frames, figures.median, figures.p99, figures.max, figures.p99 == 0 ? "ok" : "MISSED");
+        std::printf("  allocations in a steady frame of level 1, p99: %lld (goal: 0) %s\n"
+                    "    (%zu steady frames, %zu of them allocate; median %lld, max %lld)\n",
+                    figures.p99, figures.p99 == 0 ? "ok" : "MISSED", figures.frames, figures.allocating,
+                    figures.median, figures.max);
     return 0;
 }

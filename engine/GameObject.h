@@ -136,6 +136,7 @@ private:
     void SetActiveInTree(bool on);
 
     World* ownerWorld = nullptr;
+    size_t objectSlot = 0;  // index in the world's object list (kept up to date when it is compacted)
     Transform* xform = nullptr;
     std::vector<std::unique_ptr<Component>> components;
     int sceneHandle = 0;

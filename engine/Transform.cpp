@@ -55,7 +55,8 @@ void Transform::Touch() {
         stamp = ++w.transformChanges;
         if (w.trackMovedTransforms && !listedAsMoved) {
             listedAsMoved = true;
-            w.movedTransforms.emplace_back(this);
+            movedSlot = uint32_t(w.movedTransforms.size());
+            w.movedTransforms.push_back(this);
         }
     }
 }

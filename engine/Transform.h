@@ -64,6 +64,11 @@ public:
     // parent chain to tell what moved without recomputing every pose.
     uint64_t ChangeStamp() const { return stamp; }
 
+    // Bookkeeping of the world's physics service: which of its records of colliders
+    // that move rigidly with this transform is this one's (-1: none yet). Only that
+    // service reads or writes it; a record that names another transform counts as none.
+    int physicsGroup = -1;
+
 private:
     friend class GameObject;
     friend class World;
@@ -88,6 +93,7 @@ private:
     };
     mutable WorldPose cached;
     bool listedAsMoved = false;  // in the world's movedTransforms since the last drain
+    uint32_t movedSlot = 0;      // its index there while listed
     uint64_t stamp = 0;
     Vector3 lpos;
     Quaternion lrot;

@@ -49,6 +49,7 @@ GameObject* World::CreateObject(const std::string& name, Transform* parent) {
     go->ownerWorld = this;
     go->sceneHandle = parent ? parent->gameObject()->sceneHandle : creationScene;
     GameObject* raw = go.get();
+    raw->objectSlot = objects.size();
     objects.push_back(std::move(go));
     auto* t = new Transform();
     t->owner = raw;
@@ -318,12 +319,15 @@ void World::DestroyNow(GameObject* go) {
         go->xform->InvalidateWorld();
     }
     go->MarkDead();
-    for (auto& o : objects)
-        if (o.get() == go) {
-            o.reset();
-            ++deadObjects;
-            break;
-        }
+    if (go->xform->listedAsMoved) {  // the moved list holds plain pointers
+        movedTransforms[go->xform->movedSlot] = nullptr;
+        go->xform->listedAsMoved = false;
+    }
+    // Its slot in the object list, not a scan of it: tearing down many objects stays linear.
+    if (go->objectSlot < objects.size() && objects[go->objectSlot].get() == go) {
+        objects[go->objectSlot].reset();
+        ++deadObjects;
+    }
 }
 
 void World::DestroySceneObjects(int sceneHandle) {
@@ -486,6 +490,7 @@ void World::Compact() {
     }
     if (deadObjects > 64 && deadObjects * 4 >= objects.size()) {
         objects.erase(std::remove(objects.begin(), objects.end(), nullptr), objects.end());
+        for (size_t i = 0; i < objects.size(); ++i) objects[i]->objectSlot = i;
         deadObjects = 0;
     }
 }

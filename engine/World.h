@@ -107,14 +107,15 @@ public:
     uint64_t transformChanges = 0;
     // Transforms whose local pose or parent changed, each listed once until the one
     // consumer (the physics service, which sets trackMovedTransforms) takes the list
-    // and clears each one's listedAsMoved flag. Entries may have died since.
+    // and clears each one's listedAsMoved flag. A listed transform that is destroyed
+    // leaves a null in its place (plain pointers: listing costs a move no more).
     bool trackMovedTransforms = false;
-    std::vector<Ref<Transform>> movedTransforms;
+    std::vector<Transform*> movedTransforms;
     // Takes the live transforms of movedTransforms, oldest first, and empties it.
     template <class F>
     void DrainMovedTransforms(F&& each) {
-        for (Ref<Transform>& r : movedTransforms)
-            if (Transform* t = r.Get()) {
+        for (Transform* t : movedTransforms)
+            if (t) {
                 t->listedAsMoved = false;
                 each(t);
             }

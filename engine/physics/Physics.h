@@ -13,7 +13,11 @@
 //     includes every layer (also layer 2, "Ignore Raycast": pass a mask without
 //     it to leave such objects out).
 //   - Results are deterministic: equal distances go to the collider registered
-//     first; overlap lists come in registration order.
+//     first; overlap lists come in registration order, and so do the contacts a
+//     character capsule or a body resolves in a move (never the broad phase's order).
+//   - A root object that moves rigidly between queries (nothing under it changes)
+//     costs a ray query next to nothing unless the ray passes near it: its shapes
+//     are re-made only then (see PhysicsWorld.cpp).
 //   - Queries see transform changes at once. Changes of shape fields made by code
 //     (radius, size, height, center) are seen from the next frame, the next fixed
 //     step, or at once after Physics::SyncTransforms().

@@ -8,6 +8,17 @@
 // colliders on and under the transforms that the world listed as changed. The tree holds slightly
 // enlarged boxes, so small moves need no tree update; a larger move refits the
 // leaf's path; many refits, removals or additions lead to a rebuild.
+//
+// Rigid movers. A root object that moves while nothing under it changes (an agent
+// turning and stepping) carries its colliders along rigidly: every point of their
+// shapes stays at the same distance from the root's position. The service keeps,
+// per such root, that largest distance (a group); when the root moves again, a ray
+// query re-makes the group's shapes only if the ray passes within that distance of
+// the root, and leaves them deferred otherwise (the ray cannot hit them). Every
+// other query, and anything that changes the colliders, re-makes deferred shapes
+// first. Queries whose answer depends on the order they meet shapes (a character's
+// or a body's obstacles) take them in registration order, so no answer depends on
+// when a shape was re-made or how the tree was built.
 #include <algorithm>
 #include <cmath>
 
@@ -53,6 +64,21 @@ struct PhysicsWorld::Impl {
     struct Watch {
         const Transform* xf = nullptr;
         uint64_t syncedAt = 0;
+        bool deferred = false;  // shape not re-made since its group's root moved (see Group)
+    };
+    // Colliders on and under a root transform that move rigidly with it: valid while
+    // the root has no parent and keeps its scale, no transform under it changed since
+    // `builtAt` (change stamps) and the registered colliders are the same.
+    struct Group {
+        const Transform* root = nullptr;   // none while the group does not hold
+        const Transform* owner = nullptr;  // the transform whose slot this is
+        Vector3 scale;
+        uint64_t builtAt = 0;
+        size_t transforms = 0;  // transforms in the subtree, the root included
+        float radius = 0;       // largest distance of a shape's point from the root's position
+        int first = 0, count = 0;  // member entries in groupMembers
+        bool deferred = false;
+        bool listed = false;  // in deferredGroups
     };
     struct StackItem {
         int node;
@@ -61,13 +87,17 @@ struct PhysicsWorld::Impl {
 
     std::vector<Entry> entries;  // index = collider slot
     std::vector<Watch> watch;    // parallel to entries
-    std::vector<StackItem> rayStack;
+    std::vector<StackItem> rayStack;  // sized by Rebuild to hold the deepest walk
     std::vector<Node> nodes;
     std::vector<int> items;  // entry indices, leaves reference ranges
     std::vector<int> loose;  // entries not in the tree yet
     std::vector<int> large;  // entries too large for the tree: tested by every query
     std::vector<uint64_t> recent;  // seqs of entries added since the last full sync: their fields are re-read each sync
-    int root = -1;
+    std::vector<Group> groups;      // forgotten whenever colliders come, go or change shape
+    std::vector<int> groupMembers;  // entry indices, groups reference ranges
+    std::vector<int> deferredGroups;
+    std::vector<int> order;         // scratch: obstacle entries sorted into registration order
+    int root = -1, treeDepth = 0;
     int deadInTree = 0, refits = 0, live = 0;
     bool bodiesDirty = true;
     uint64_t syncedEpoch = ~uint64_t(0);
@@ -96,6 +126,7 @@ struct PhysicsWorld::Impl {
         e.shape = phys::MakeWorldShape(e.def, *e.xf);
         e.tight = e.shape.Bounds();
         watch[i].syncedAt = epoch;
+        watch[i].deferred = false;
         if (!e.fat.Contains(e.tight)) {
             e.fat = e.tight.Expanded(kFatMargin);
             if (e.leaf >= 0) Refit(e.leaf);
@@ -104,16 +135,172 @@ struct PhysicsWorld::Impl {
 
     // Re-makes the shapes of the colliders on t and under it (once per epoch each);
     // with `rebody`, also finds their bodies again (a parent may have changed).
-    void RefreshTree(Transform* t, uint64_t epoch, bool rebody = false) {
+    // With `members`, also lists the registered colliders met and counts the
+    // transforms walked into `n` (what RefreshRoot needs, in the same walk).
+    void RefreshTree(Transform* t, uint64_t epoch, bool rebody = false, std::vector<int>* members = nullptr,
+                     size_t* n = nullptr) {
+        if (n) ++*n;
         for (auto& c : t->gameObject()->Components())
             if (auto* col = ComponentCast<Collider>(c.get()))
                 if (col->slot.index >= 0) {
                     size_t i = size_t(col->slot.index);
+                    if (members) members->push_back(int(i));
                     if (watch[i].syncedAt == epoch && !rebody) continue;
                     Refresh(i, epoch);
                     if (rebody) entries[i].body = FindBody(entries[i].xf);
                 }
-        for (Transform* ch : t->Children()) RefreshTree(ch, epoch, rebody);
+        for (Transform* ch : t->Children()) RefreshTree(ch, epoch, rebody, members, n);
+    }
+
+    // ---- rigid movers (see the top of this file)
+
+    // Walks the subtree under `t` (not `t` itself): false when a transform in it changed
+    // after `since`; counts the transforms into `n`.
+    static bool UnchangedBelow(const Transform* t, uint64_t since, size_t& n) {
+        for (const Transform* ch : t->Children()) {
+            ++n;
+            if (ch->ChangeStamp() > since || !UnchangedBelow(ch, since, n)) return false;
+        }
+        return true;
+    }
+
+    Group* GroupOf(const Transform* t) {
+        int gi = t->physicsGroup;
+        if (gi < 0 || size_t(gi) >= groups.size() || groups[size_t(gi)].root != t) return nullptr;
+        return &groups[size_t(gi)];
+    }
+
+    // `t` (a root) moved: true when its group still holds, its shapes are then
+    // deferred; false when they must be re-made now.
+    bool Defer(const Transform* t) {
+        Group* g = GroupOf(t);
+        if (!g || t->parent() || !(t->localScale() == g->scale)) return false;
+        size_t n = 1;
+        if (!UnchangedBelow(t, g->builtAt, n) || n != g->transforms) return false;
+        if (!g->deferred) {
+            g->deferred = true;
+            for (int k = 0; k < g->count; ++k) watch[size_t(groupMembers[size_t(g->first + k)])].deferred = true;
+            if (!g->listed) deferredGroups.push_back(int(g - groups.data()));
+            g->listed = true;
+        }
+        return true;
+    }
+
+    // Re-makes the shapes on and under root `t` and records its group (they are all
+    // fresh then), in one walk of the subtree.
+    void RefreshRoot(Transform* t, uint64_t epoch, bool rebody) {
+        int gi = t->physicsGroup;
+        Group* g = gi >= 0 && size_t(gi) < groups.size() && groups[size_t(gi)].owner == t ? &groups[size_t(gi)] : nullptr;
+        if (g) DropGroup(*g, epoch);  // its members may be others now
+        size_t at = groupMembers.size(), n = 0;
+        RefreshTree(t, epoch, rebody, &groupMembers, &n);
+        int count = int(groupMembers.size() - at);
+        if (count == 0) {
+            groupMembers.resize(at);
+            return;
+        }
+        if (!g) {
+            t->physicsGroup = int(groups.size());
+            groups.emplace_back();
+            g = &groups.back();
+            g->owner = t;
+        }
+        if (g->count == count) {  // as many members as before: their range is reused
+            std::copy(groupMembers.begin() + long(at), groupMembers.end(), groupMembers.begin() + g->first);
+            groupMembers.resize(at);
+        } else {
+            g->first = int(at);
+        }
+        Vector3 p = t->localPosition();
+        float r2 = 0;
+        for (int k = 0; k < count; ++k) {
+            const Aabb& b = entries[size_t(groupMembers[size_t(g->first + k)])].tight;
+            Vector3 far(Mathf::Max(AbsF(b.lo.x - p.x), AbsF(b.hi.x - p.x)), Mathf::Max(AbsF(b.lo.y - p.y), AbsF(b.hi.y - p.y)),
+                        Mathf::Max(AbsF(b.lo.z - p.z), AbsF(b.hi.z - p.z)));
+            r2 = Mathf::Max(r2, far.SqrMagnitude());
+        }
+        g->root = t;
+        g->scale = t->localScale();
+        g->builtAt = epoch;
+        g->transforms = n;
+        g->count = count;
+        g->deferred = false;
+        g->radius = std::sqrt(r2);
+    }
+
+    // Forgets a group (its root gained a parent or its members changed), re-making
+    // what it deferred. Its slot stays (listed or not) and is taken again by RefreshRoot.
+    void DropGroup(Group& g, uint64_t epoch) {
+        if (g.deferred) RefreshGroup(g, epoch);
+        g.root = nullptr;
+    }
+
+    void RefreshGroup(Group& g, uint64_t epoch) {
+        for (int k = 0; k < g.count; ++k) {
+            size_t i = size_t(groupMembers[size_t(g.first + k)]);
+            if (watch[i].deferred) Refresh(i, epoch);
+        }
+        g.deferred = false;
+    }
+
+    // Re-makes every deferred shape (before a query that needs them all).
+    void Undefer(uint64_t epoch) {
+        for (int gi : deferredGroups) {
+            Group& g = groups[size_t(gi)];
+            if (g.deferred) RefreshGroup(g, epoch);
+            g.listed = false;
+        }
+        deferredGroups.clear();
+    }
+
+    // Colliders came, went or changed shape: deferred shapes are re-made and every
+    // group is forgotten (made again as their roots move).
+    void ForgetGroups(uint64_t epoch) {
+        Undefer(epoch);
+        groups.clear();
+        groupMembers.clear();
+    }
+
+    // Before a ray cast: re-makes the deferred groups whose root lies within reach of
+    // the ray (their radius, with a margin for rounding, from the ray's segment).
+    void UndeferNear(const phys::Ray& ray, float maxT, uint64_t epoch) {
+        if (deferredGroups.empty()) return;
+        // The box around the ray's segment first (a few compares): most groups lie outside it.
+        const bool boxed = maxT <= 1e6f;  // an endless ray has no box worth testing
+        Vector3 end = ray.o + ray.d * (boxed ? maxT : 0.0f);
+        Vector3 lo = Vector3::Min(ray.o, end), hi = Vector3::Max(ray.o, end);
+        size_t kept = 0;
+        for (int gi : deferredGroups) {
+            Group& g = groups[size_t(gi)];
+            g.listed = false;
+            if (!g.deferred) continue;
+            Vector3 c = g.root->localPosition();
+            float size = Mathf::Max(AbsF(c.x), Mathf::Max(AbsF(c.y), AbsF(c.z))) + g.radius;
+            float r = g.radius + 0.01f + 1e-4f * size;
+            bool near = !boxed || (c.x + r >= lo.x && c.x - r <= hi.x && c.y + r >= lo.y && c.y - r <= hi.y &&
+                        c.z + r >= lo.z && c.z - r <= hi.z);
+            if (near) {
+                Vector3 oc = c - ray.o;
+                float along = Mathf::Min(Mathf::Max(Vector3::Dot(oc, ray.d), 0.0f), maxT);
+                near = (oc - ray.d * along).SqrMagnitude() <= r * r;
+            }
+            if (near) {
+                RefreshGroup(g, epoch);
+            } else {
+                g.listed = true;
+                deferredGroups[kept++] = gi;
+            }
+        }
+        deferredGroups.resize(kept);
+    }
+
+    static float AbsF(float v) { return v < 0 ? -v : v; }
+
+    // The shapes of the entries in `order`, in registration order (entries keep it).
+    void Obstacles(std::vector<WorldShape>& obs) {
+        std::sort(order.begin(), order.end());
+        obs.clear();
+        for (int ei : order) obs.push_back(entries[size_t(ei)].shape);
     }
 
     void Refit(int n) {
@@ -138,7 +325,8 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
-    int Build(int begin, int end, int parent) {
+    int Build(int begin, int end, int parent, int depth = 1) {
+        treeDepth = Mathf::Max(treeDepth, depth);
         int idx = int(nodes.size());
         nodes.push_back({});
         nodes[size_t(idx)].parent = parent;
@@ -170,15 +358,16 @@ struct PhysicsWorld::Impl {
         };
         std::nth_element(items.begin() + begin, items.begin() + mid, items.begin() + end,
                          [&](int a, int b) { return key(a) < key(b) || (key(a) == key(b) && a < b); });
-        int l = Build(begin, mid, idx);
-        int r = Build(mid, end, idx);
+        int l = Build(begin, mid, idx, depth + 1);
+        int r = Build(mid, end, idx, depth + 1);
         nodes[size_t(idx)].left = l;
         nodes[size_t(idx)].right = r;
         return idx;
     }
 
     // Compacts the entries (keeping registration order) and builds the tree anew.
-    void Rebuild() {
+    void Rebuild(uint64_t epoch) {
+        ForgetGroups(epoch);  // entry indices change
         std::vector<Entry> kept;
         std::vector<Watch> keptWatch;
         kept.reserve(size_t(live));
@@ -215,7 +404,10 @@ struct PhysicsWorld::Impl {
             else
                 items.push_back(i);
         }
+        treeDepth = 0;
         root = items.empty() ? -1 : Build(0, int(items.size()), -1);
+        // A walk holds at most one pending sibling per level, plus the node in hand.
+        rayStack.resize(size_t(treeDepth) + 1);
         deadInTree = 0;
         refits = 0;
     }
@@ -255,17 +447,18 @@ struct PhysicsWorld::Impl {
     template <class F>
     void Cast(const phys::Ray& ray, float& maxT, F&& visit) {
         float t;
-        rayStack.clear();
-        if (root >= 0 && ray.HitsBox(nodes[size_t(root)].box, maxT, t)) rayStack.push_back({root, t});
-        while (!rayStack.empty()) {
-            StackItem top = rayStack.back();
-            rayStack.pop_back();
+        // A plain array walk (no capacity checks): pushes go to `pending`, sized by Rebuild.
+        StackItem* pending = rayStack.data();
+        int count = 0;
+        if (root >= 0 && ray.HitsBox(nodes[size_t(root)].box, maxT, t)) pending[count++] = {root, t};
+        while (count > 0) {
+            StackItem top = pending[--count];
             if (top.t > maxT) continue;
             const Node& n = nodes[size_t(top.node)];
             if (n.count > 0) {
                 for (int i = 0; i < n.count; ++i) {
                     int ei = items[size_t(n.first + i)];
-                    if (watch[size_t(ei)].xf) visit(ei, maxT);
+                    if (watch[size_t(ei)].xf && !watch[size_t(ei)].deferred) visit(ei, maxT);
                 }
                 continue;
             }
@@ -275,20 +468,22 @@ struct PhysicsWorld::Impl {
             bool hr = ray.HitsBox(nodes[size_t(n.right)].box, maxT, tr);
             if (hl && hr) {
                 if (tl <= tr) {
-                    rayStack.push_back({n.right, tr});
-                    rayStack.push_back({n.left, tl});
+                    pending[count++] = {n.right, tr};
+                    pending[count++] = {n.left, tl};
                 } else {
-                    rayStack.push_back({n.left, tl});
-                    rayStack.push_back({n.right, tr});
+                    pending[count++] = {n.left, tl};
+                    pending[count++] = {n.right, tr};
                 }
             } else if (hl) {
-                rayStack.push_back({n.left, tl});
+                pending[count++] = {n.left, tl};
             } else if (hr) {
-                rayStack.push_back({n.right, tr});
+                pending[count++] = {n.right, tr};
             }
         }
-        for (int ei : loose) visit(ei, maxT);
-        for (int ei : large) visit(ei, maxT);
+        for (int ei : loose)
+            if (!watch[size_t(ei)].deferred) visit(ei, maxT);
+        for (int ei : large)
+            if (!watch[size_t(ei)].deferred) visit(ei, maxT);
     }
 };
 
@@ -314,6 +509,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::Add(Collider* c) {
     if (c->slot.index >= 0) return;
     Impl& m = *impl;
+    m.ForgetGroups(world.transformChanges);
     Impl::Entry e;
     e.col = c;
     e.xf = c->transform();
@@ -337,6 +533,7 @@ void PhysicsWorld::Remove(Collider* c) {
     int i = c->slot.index;
     if (i < 0) return;
     Impl& m = *impl;
+    m.ForgetGroups(world.transformChanges);
     Impl::Entry& e = m.entries[size_t(i)];
     e.alive = false;
     m.watch[size_t(i)].xf = nullptr;
@@ -382,7 +579,10 @@ void PhysicsWorld::Remove(Rigidbody2D* b) {
 // ---------------------------------------------------------------- sync
 
 namespace {
-void Sync(PhysicsWorld::Impl& m, World& world, bool& forceFull) {
+// Brings the shapes up to date with the transforms. With `forRay`, the shapes of
+// rigid movers may stay deferred (the caller re-makes those near its ray); without,
+// every shape is made current.
+void Sync(PhysicsWorld::Impl& m, World& world, bool& forceFull, bool forRay = false) {
     const uint64_t epoch = world.transformChanges;
     const int64_t frame = world.clock.frameCount;
     bool full = forceFull || frame != m.syncedFrame;
@@ -396,20 +596,33 @@ void Sync(PhysicsWorld::Impl& m, World& world, bool& forceFull) {
             auto& e = *it;
             ShapeDef d = e.col->Def();
             if (!(d == e.def)) {
-                e.def = d;
                 size_t i = size_t(it - m.entries.begin());
+                m.ForgetGroups(epoch);
+                e.def = d;
                 m.Refresh(i, m.watch[i].syncedAt);
             }
         }
     }
     if (!full && epoch == m.syncedEpoch && !m.bodiesDirty) {
-        if (m.NeedsRebuild()) m.Rebuild();
+        if (m.NeedsRebuild()) m.Rebuild(epoch);
+        if (!forRay) m.Undefer(epoch);
         return;
     }
     // The world lists each transform whose pose or parent changed: the colliders on
     // it and under it are the ones to re-make (no scan of every collider).
     const size_t n = m.entries.size();
-    if (epoch != m.syncedEpoch) world.DrainMovedTransforms([&](Transform* t) { m.RefreshTree(t, epoch, full); });
+    // A root whose group still holds defers its shapes (ray queries only; a full sync
+    // re-makes and re-finds everything); other moved roots get their group made anew.
+    if (epoch != m.syncedEpoch)
+        world.DrainMovedTransforms([&](Transform* t) {
+            if (forRay && !full && m.Defer(t)) return;
+            if (!t->parent()) {
+                m.RefreshRoot(t, epoch, full);
+                return;
+            }
+            m.RefreshTree(t, epoch, full);
+            if (auto* g = m.GroupOf(t)) m.DropGroup(*g, epoch);  // no longer a root
+        });
     if (full || m.bodiesDirty)
         for (size_t i = 0; i < n; ++i) {
             auto& e = m.entries[i];
@@ -417,6 +630,7 @@ void Sync(PhysicsWorld::Impl& m, World& world, bool& forceFull) {
             if (full) {
                 ShapeDef d = e.col->Def();
                 if (!(d == e.def)) {
+                    m.ForgetGroups(epoch);
                     e.def = d;
                     m.Refresh(i, epoch);
                 }
@@ -430,7 +644,8 @@ void Sync(PhysicsWorld::Impl& m, World& world, bool& forceFull) {
         m.recent.clear();
     }
     forceFull = false;
-    if (m.NeedsRebuild()) m.Rebuild();
+    if (m.NeedsRebuild()) m.Rebuild(epoch);
+    if (!forRay) m.Undefer(epoch);
 }
 
 bool LayerPasses(const Collider* c, int mask) {
@@ -459,8 +674,9 @@ bool PhysicsWorld::RaycastNearest(const Vector3& origin, const Vector3& directio
     Vector3 dir;
     if (!ValidRay(origin, direction, maxDistance, dir)) return false;
     Impl& m = *impl;
-    Sync(m, world, forceFullSync);
+    Sync(m, world, forceFullSync, true);
     phys::Ray ray(origin, dir);
+    m.UndeferNear(ray, maxDistance, world.transformChanges);
     float best = maxDistance;
     int bestIdx = -1;
     uint64_t bestSeq = 0;
@@ -495,8 +711,9 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Ve
     Vector3 dir;
     if (!ValidRay(origin, direction, maxDistance, dir)) return out;
     Impl& m = *impl;
-    Sync(m, world, forceFullSync);
+    Sync(m, world, forceFullSync, true);
     phys::Ray ray(origin, dir);
+    m.UndeferNear(ray, maxDistance, world.transformChanges);
     float limit = maxDistance;
     std::vector<std::pair<uint64_t, RaycastHit>> hits;
     m.Cast(ray, limit, [&](int ei, float& maxT) {
@@ -675,13 +892,14 @@ int PhysicsWorld::MoveCharacter(CharacterController& cc, const Vector3& motion, 
     sweep.Add(end);
     sweep = sweep.Expanded(step + skin + 0.05f);
     std::vector<WorldShape>& obs = m.obstacles;
-    obs.clear();
+    m.order.clear();
     m.Query(sweep, [&](int ei) {
         const Impl::Entry& e = m.entries[size_t(ei)];
         if (e.col == &cc || e.col->isTrigger) return;
         if (e.xf == xf || e.xf->IsChildOf(xf)) return;
-        obs.push_back(e.shape);
+        m.order.push_back(ei);
     });
+    m.Obstacles(obs);
 
     int flags = 0;
     Vector3 horizontal(motion.x, 0, motion.z);
@@ -823,12 +1041,13 @@ void PhysicsWorld::Step() {
             end.hi += disp;
             sweep.Add(end);
             std::vector<WorldShape>& obs = m.bodyObstacles;
-            obs.clear();
+            m.order.clear();
             m.Query(sweep.Expanded(0.05f), [&](int ei) {
                 const Impl::Entry& e = m.entries[size_t(ei)];
                 if (e.col->isTrigger || e.body == b) return;
-                obs.push_back(e.shape);
+                m.order.push_back(ei);
             });
+            m.Obstacles(obs);
             Vector3 c = c0, remaining = disp;
             int steps = Mathf::Clamp(int(std::ceil(disp.Magnitude() / (r * 0.5f))), 1, 64);
             for (int s = 0; s < steps; ++s) {

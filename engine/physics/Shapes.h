@@ -33,8 +33,10 @@ struct Aabb {
 struct Ray {
     Vector3 o, d, inv;
     Ray(const Vector3& origin, const Vector3& dir);
-    // Entry distance into the box within [0, maxT]; false when it misses.
-    bool HitsBox(const Aabb& b, float maxT, float& tEnter) const {
+    // Entry distance into the box within [0, maxT]; false when it misses. Forced
+    // inline: it is the inner step of every ray walk down the tree, and a call there
+    // doubles a ray's cost (GCC stops inlining in a large unit).
+    [[gnu::always_inline]] bool HitsBox(const Aabb& b, float maxT, float& tEnter) const {
         float ax = (b.lo.x - o.x) * inv.x, bx = (b.hi.x - o.x) * inv.x;
         float ay = (b.lo.y - o.y) * inv.y, by = (b.hi.y - o.y) * inv.y;
         float az = (b.lo.z - o.z) * inv.z, bz = (b.hi.z - o.z) * inv.z;

@@ -24,6 +24,13 @@ struct Probe : Component {
 
 struct Plain : Component {};
 
+// Counts the instances that exist, to see objects actually freed.
+struct Counted : Component {
+    static inline int live = 0;
+    Counted() { ++live; }
+    ~Counted() override { --live; }
+};
+
 // An interface beside Component, so that its part of the object does not start
 // where the component's does.
 struct Tagged {
@@ -103,6 +110,43 @@ TEST_F(Lifecycle, DestructionTakesEffectAtFrameEndAndRefsReadNone) {
     EXPECT_EQ(log, (std::vector<std::string>{"p.FixedUpdate", "p.Update", "p.LateUpdate", "p.OnDisable",
                                              "p.OnDestroy"}));
     EXPECT_EQ(world.Find("a"), nullptr);
+}
+
+// Many objects destroyed over several frames (the object list is compacted in
+// between): each goes in the order asked, its children first, the others stay, and
+// each is freed at once.
+TEST_F(Lifecycle, ManyDestructionsAcrossCompactionsGoInOrderAndLeaveTheRest) {
+    std::vector<Ref<GameObject>> all;
+    for (int i = 0; i < 300; ++i) {
+        GameObject* go = world.CreateObject("o" + std::to_string(i));
+        go->AddComponent<Probe>()->id = "o" + std::to_string(i);
+        go->AddComponent<Counted>();
+        if (i % 50 == 0) world.CreateObject("kid", go->transform())->AddComponent<Probe>()->id = "kid" + std::to_string(i);
+        all.push_back(go);
+    }
+    Frames(1);
+    // Round by round: the even ones of the first half, then the rest from the back.
+    std::vector<std::vector<int>> rounds(3);
+    for (int i = 0; i < 150; i += 2) rounds[0].push_back(i);
+    for (int i = 299; i >= 150; --i) rounds[1].push_back(i);
+    for (int i = 1; i < 150; i += 2) rounds[2].push_back(i);
+    for (const auto& round : rounds) {
+        log.clear();
+        std::vector<std::string> want;
+        for (int i : round) {
+            world.Destroy(all[size_t(i)].Get());
+            if (i % 50 == 0) want.insert(want.end(), {"kid" + std::to_string(i) + ".OnDisable", "kid" + std::to_string(i) + ".OnDestroy"});
+            want.insert(want.end(), {"o" + std::to_string(i) + ".OnDisable", "o" + std::to_string(i) + ".OnDestroy"});
+        }
+        world.Step(0.0);  // no fixed step: only the destructions are noted
+        std::vector<std::string> got;
+        for (auto& s : log)
+            if (s.find("Update") == std::string::npos) got.push_back(s);
+        EXPECT_EQ(got, want);
+        for (int i : round) EXPECT_FALSE(all[size_t(i)]) << i;
+    }
+    EXPECT_TRUE(world.AllObjects().empty());
+    EXPECT_EQ(Counted::live, 0);  // freed, not only marked
 }
 
 TEST_F(Lifecycle, DestroyedComponentLeavesObjectAndSearches) {

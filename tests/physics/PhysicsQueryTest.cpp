@@ -3,6 +3,8 @@
 // brute-force pass over the live shapes (also after colliders move).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/Random.h"
 #include "engine/physics/Physics.h"
 #include "tests/engine/WorldFixture.h"
@@ -313,6 +315,92 @@ TEST_F(PhysicsQueryTest, NearestHitWithAFilterIsTheFirstTakenHitOfTheFullList) {
         if (got) {
             EXPECT_EQ(hit.collider, want) << k;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Roots that turn and step many times between queries (agents) with colliders on
+// their children: every ray meets exactly the shapes the live transforms give (same
+// collider, same distance bit for bit), whatever else changes between the moves:
+// a child's own move, a root's scale, a child taken to another root, a root put
+// under a parent, a collider added under a root or a root destroyed. Overlaps and
+// character moves made between the rays see the moved shapes too.
+TEST_F(PhysicsQueryTest, RaysAmongRigidMoversMeetTheLiveShapesExactly) {
+    Random::InitState(3);
+    for (int i = 0; i < 40; ++i)
+        Box("wall" + std::to_string(i), {Random::Range(-20.0f, 20.0f), 1, Random::Range(-20.0f, 20.0f)}, {1, 2, 1});
+    std::vector<Ref<GameObject>> roots;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* root = world.CreateObject("agent" + std::to_string(i));
+        root->transform()->SetPosition({Random::Range(-15.0f, 15.0f), 0, Random::Range(-15.0f, 15.0f)});
+        GameObject* body = world.CreateObject("body", root->transform());
+        body->AddComponent<CapsuleCollider>()->center = {0, 1, 0};
+        GameObject* head = world.CreateObject("head", body->transform());
+        head->transform()->SetLocalPosition({0.3f, 1.7f, 0.2f});
+        head->AddComponent<SphereCollider>()->radius = 0.25f;
+        roots.push_back(root);
+    }
+    GameObject* walker = world.CreateObject("walker");
+    walker->transform()->SetPosition({0, 0.02f, 0});
+    auto* cc = walker->AddComponent<CharacterController>();
+    cc->center = {0, 1, 0};
+    Box("floor", {0, -0.5f, 0}, {60, 1, 60});
+    world.Step(0.02);
+
+    auto live = [&](Vector3 o, Vector3 d, float maxD, Collider*& want) {
+        float best = maxD;
+        want = nullptr;
+        for (Collider* c : world.FindObjectsOfType<Collider>()) {
+            float t;
+            Vector3 n;
+            if (c->RayIntersect(o, d, best, t, n) && (!want || t < best)) {
+                best = t;
+                want = c;
+            }
+        }
+        return best;
+    };
+    // What happens between the moves of a round, one per round.
+    const std::vector<std::function<void()>> changes = {
+        [] {},
+        [&] { roots[1]->transform()->GetChild(0)->SetLocalPosition({0.5f, 0, 0}); },
+        [&] { roots[2]->transform()->SetLocalScale({2, 1, 2}); },
+        [&] { roots[3]->transform()->GetChild(0)->SetParent(roots[4]->transform()); },
+        [&] { roots[5]->transform()->SetParent(roots[0]->transform()); },
+        [&] { world.CreateObject("shield", roots[0]->transform())->AddComponent<BoxCollider>()->size = {2, 2, 0.2f}; },
+        [&] { world.DestroyImmediate(roots[4].Get()); },
+        [&] { Physics::OverlapSphere(roots[0]->transform()->position(), 3); },
+        [&] { cc->Move({0.1f, -0.05f, 0.1f}); },
+    };
+    for (size_t round = 0; round < changes.size(); ++round) {
+        for (int step = 0; step < 30; ++step) {
+            for (auto& r : roots)
+                if (r) {
+                    r->transform()->SetRotation(Quaternion::Euler(0, Random::Range(0.0f, 360.0f), 0));
+                    r->transform()->SetPosition(r->transform()->position() +
+                                                Vector3(Random::Range(-0.6f, 0.6f), 0, Random::Range(-0.6f, 0.6f)));
+                }
+            if (step == 10) changes[round]();
+            for (int k = 0; k < 8; ++k) {
+                Vector3 o(Random::Range(-20.0f, 20.0f), Random::Range(0.2f, 2.5f), Random::Range(-20.0f, 20.0f));
+                Vector3 d = Vector3(Random::Range(-1.0f, 1.0f), Random::Range(-0.1f, 0.1f), Random::Range(-1.0f, 1.0f)).Normalized();
+                float maxD = Random::Range(5.0f, 40.0f);
+                Collider* want;
+                float best = live(o, d, maxD, want);
+                RaycastHit hit;
+                bool got = Physics::Raycast(o, d, hit, maxD);
+                ASSERT_EQ(got ? hit.collider : nullptr, want) << "round " << round << " step " << step << " ray " << k;
+                if (got) {
+                    EXPECT_EQ(hit.distance, best) << "round " << round << " step " << step << " ray " << k;
+                }
+                auto all = Physics::RaycastAll(o, d, maxD);
+                ASSERT_EQ(all.empty() ? nullptr : all.front().collider, want) << "round " << round << " step " << step;
+            }
+        }
+        world.Step(0.02);
     }
 }
 
