@@ -266,7 +266,8 @@ std::vector<FrameSection> StandardFrameSections() {
         {"toasts", S::Events, ToastsSection},
         {"scene", S::WhenChanged, SceneSection},
         {"render", S::WhenChanged, RenderSection, [](FrameContext& f) { return eng::SpritesFingerprint(f.render); }},
-        {"ui", S::WhenChanged, UiSection, [](FrameContext& f) { return kit::UiFingerprint(f.world, f.canvas); }},
+        {"ui", S::Changes,
+         [ui = std::make_shared<kit::UiChanges>()](FrameContext& f) { return ui->Next(f.world, f.canvas, f.full); }},
         {"gui", S::WhenChanged, GuiSection},
         {"ads", S::WhenChanged, AdsSection, AdsFingerprint},
         // The enemies' bodies drawn as animated rigs (they change as enemies come and go).
@@ -321,6 +322,14 @@ const std::string& PageFrame::Write(GameSession& session) {
     FrameJsonText out;
     for (size_t i = 0; i < sections_.size(); ++i) {
         const FrameSection& section = sections_[i];
+        if (section.send == SectionSend::Changes) {
+            context.full = !sent_[i];
+            nlohmann::json value = section.make(context);
+            context.full = false;
+            sent_[i] = true;
+            if (!value.is_null()) out.Add(section.name, value);
+            continue;
+        }
         if (section.send != SectionSend::WhenChanged) {
             nlohmann::json value = section.make(context);
             if (section.send == SectionSend::Always || !value.empty()) out.Add(section.name, value);

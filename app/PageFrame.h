@@ -13,7 +13,8 @@
 // append rows of its own (AddSection), as the page's test build does for the
 // bot's state.
 //
-// Sticky sections (widgets above all: a few kilobytes, the bulk of the text) are
+// The widgets (a few kilobytes, the bulk of the text) come as changes: only the
+// widgets whose values moved (kit::UiChanges). Other sticky sections are
 // left out while they equal what the last frame answered; the page keeps the last
 // value of a section left out. One with a fingerprint is not even built while its
 // fingerprint stays the same. What happened in a frame (sounds, toasts, shots, the
@@ -50,12 +51,18 @@ struct FrameContext {
     eng::Vector2 canvas;
     // Shots after this id are new to the page; the shots section moves it on.
     uint64_t& lastShotId;
+    // For a Changes section: answer the whole (the page keeps nothing of it yet).
+    bool full = false;
 };
 
 // Sent in every frame; only when different from the last frame answered; or, for
 // what happened in the frame (sounds started, toasts), only when there is any: a
-// frame without an Events section had none (the page keeps nothing of it).
-enum class SectionSend { Always, WhenChanged, Events };
+// frame without an Events section had none (the page keeps nothing of it); or,
+// for a section that answers what changed against what it answered before (the
+// page merges it into what it keeps: the widgets), only when it answers something
+// other than null. A Changes section is asked for the whole (FrameContext::full)
+// in the first frame and after SendAllNext.
+enum class SectionSend { Always, WhenChanged, Events, Changes };
 
 struct FrameSection {
     FrameSection(std::string name, SectionSend send, std::function<nlohmann::json(FrameContext&)> make,
@@ -83,6 +90,7 @@ nlohmann::json ToastsSection(FrameContext& f);
 nlohmann::json SceneSection(FrameContext& f);
 // The sprites (the camera and the lights travel in the frame numbers).
 nlohmann::json RenderSection(FrameContext& f);
+// The whole UI snapshot (the "ui" row sends it as changes, kit::UiChanges).
 nlohmann::json UiSection(FrameContext& f);
 nlohmann::json GuiSection(FrameContext& f);
 nlohmann::json AdsSection(FrameContext& f);

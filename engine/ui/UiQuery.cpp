@@ -2,6 +2,7 @@
 #include "engine/ui/UiQuery.h"
 
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Fingerprint.h"
@@ -55,6 +56,15 @@ struct Box {
     float x, y, w, h;  // bottom-left corner, y up
 };
 
+// One widget as the snapshot lists it; `box` null on objects without a RectTransform.
+nlohmann::json WidgetJson(const std::string& path, const Widget& w, float alpha, const Vector3& scale, const Box* box,
+                          float canvasHeight) {
+    nlohmann::json e = {{"path", path}, {"kind", w.Kind()}, {"alpha", alpha}, {"scale", {scale.x, scale.y}}};
+    if (box) e["rect"] = {{"x", box->x}, {"y", canvasHeight - (box->y + box->h)}, {"w", box->w}, {"h", box->h}};
+    w.WriteSnapshot(e);
+    return e;
+}
+
 void Visit(const GameObject& go, const std::string& parentPath, float parentAlpha, const Box& parentBox,
            float canvasHeight, nlohmann::json& out) {
     if (!go.activeSelf()) return;
@@ -73,10 +83,7 @@ void Visit(const GameObject& go, const std::string& parentPath, float parentAlph
     for (auto& c : go.Components()) {
         auto* w = dynamic_cast<const Widget*>(c.get());
         if (!w || !w->IsActiveAndEnabled()) continue;
-        nlohmann::json e = {{"path", path}, {"kind", w->Kind()}, {"alpha", alpha}, {"scale", {scale.x, scale.y}}};
-        if (rect) e["rect"] = {{"x", box.x}, {"y", canvasHeight - (box.y + box.h)}, {"w", box.w}, {"h", box.h}};
-        w->WriteSnapshot(e);
-        out.push_back(std::move(e));
+        out.push_back(WidgetJson(path, *w, alpha, scale, rect ? &box : nullptr, canvasHeight));
     }
     for (const Transform* ch : go.transform()->Children())
         Visit(*ch->gameObject(), path, alpha, box, canvasHeight, out);
@@ -143,7 +150,167 @@ void VisitValues(const GameObject& go, float parentAlpha, const Box& parentBox, 
     h.Add(uint64_t(0x5c));  // up
 }
 
+// A widget as the walk for changes met it: where it is drawn and the fingerprint
+// of all it would write.
+struct Placed {
+    const GameObject* object;
+    Widget* widget;
+    float alpha;
+    Box box;
+    bool hasRect;
+    Vector3 scale;
+    uint64_t print;
+};
+
+// VisitValues' walk, one fingerprint per widget: `path` holds the names from the
+// root (and the canvas size) down to the parent.
+void VisitPlaced(const GameObject& go, float parentAlpha, const Box& parentBox, Fingerprint path,
+                 std::vector<Placed>& out) {
+    if (!go.activeSelf()) return;
+    path.Add(go.name);
+    float alpha = parentAlpha;
+    const RectTransform* rect = nullptr;
+    bool widgets = false;
+    for (auto& c : go.Components()) {
+        if (ComponentCast<Widget>(c.get())) {
+            widgets = true;
+        } else if (c->Destroying()) {
+            continue;  // as GetComponent(s) skip them
+        } else if (auto* g = ComponentCast<CanvasGroup>(c.get())) {
+            if (g->Enabled()) alpha *= g->alpha();
+        } else if (auto* r = ComponentCast<RectTransform>(c.get())) {
+            if (!rect) rect = r;
+        }
+    }
+    Box box = parentBox;
+    if (rect) {
+        float px = parentBox.x + rect->anchor.x * parentBox.w + rect->anchoredPosition.x;
+        float py = parentBox.y + rect->anchor.y * parentBox.h + rect->anchoredPosition.y;
+        box = {px - rect->pivot.x * rect->size.x, py - rect->pivot.y * rect->size.y, rect->size.x, rect->size.y};
+    }
+    if (widgets) {
+        Vector3 scale = go.transform()->lossyScale();
+        Fingerprint placed = path;
+        placed.Add(scale.x).Add(scale.y).Add(alpha).Add(rect != nullptr);
+        if (rect) placed.Add(box.x).Add(box.y).Add(box.w).Add(box.h);
+        for (auto& c : go.Components()) {
+            auto* w = ComponentCast<Widget>(c.get());
+            if (!w || !w->IsActiveAndEnabled()) continue;
+            Fingerprint h = placed;
+            h.Add(w->Kind());
+            WidgetValues(w, h);
+            out.push_back({&go, w, alpha, box, rect != nullptr, scale, h.value()});
+        }
+    }
+    for (const Transform* ch : go.transform()->Children()) VisitPlaced(*ch->gameObject(), alpha, box, path, out);
+}
+
 }  // namespace
+
+nlohmann::json WidgetChanges::Next(const World& world, Vector2 canvasSize, bool full) {
+    std::vector<Placed> now;
+    now.reserve(last_.size());
+    Fingerprint root;
+    // Rectangles are written from the top, so the canvas height is in every widget's values.
+    root.Add(canvasSize.x).Add(canvasSize.y);
+    Box canvas{0, 0, canvasSize.x, canvasSize.y};
+    for (GameObject* go : world.AllObjects())
+        if (!go->transform()->parent()) VisitPlaced(*go, 1, canvas, root, now);
+    auto json = [&](const Placed& p) {
+        return WidgetJson(PathOf(*p.object), *p.widget, p.alpha, p.scale, p.hasRect ? &p.box : nullptr,
+                          canvasSize.y);
+    };
+    std::vector<Seen> seen;
+    seen.reserve(now.size());
+    for (const Placed& p : now) seen.push_back({p.widget, p.print});
+    if (full || !started_) {
+        nlohmann::json widgets = nlohmann::json::array();
+        for (const Placed& p : now) widgets.push_back(json(p));
+        last_ = std::move(seen);
+        started_ = true;
+        return {{"full", true}, {"widgets", std::move(widgets)}};
+    }
+    nlohmann::json removed = nlohmann::json::array(), added = nlohmann::json::array(), set = nlohmann::json::array();
+    bool sameWidgets = now.size() == last_.size();
+    for (size_t i = 0; sameWidgets && i < now.size(); ++i) sameWidgets = now[i].widget == last_[i].widget;
+    if (sameWidgets) {
+        // The common case: the same widgets in the same order, some values moved.
+        for (size_t i = 0; i < now.size(); ++i)
+            if (now[i].print != last_[i].print) set.push_back({i, json(now[i])});
+    } else {
+        // A widget is matched to the last list by its address (one destroyed and
+        // another made at the same place is the same one only if it writes the
+        // same values, which is all the front end sees). Those that keep their
+        // order against the ones kept before them stay; the others are removed and
+        // added again.
+        std::unordered_map<const Widget*, size_t> before;
+        before.reserve(last_.size());
+        for (size_t i = 0; i < last_.size(); ++i) before.emplace(last_[i].widget, i);
+        std::vector<bool> kept(last_.size(), false);
+        size_t next = 0;  // the kept ones come from the last list at or after this index
+        for (size_t j = 0; j < now.size(); ++j) {
+            auto it = before.find(now[j].widget);
+            if (it != before.end() && it->second >= next) {
+                kept[it->second] = true;
+                next = it->second + 1;
+                if (now[j].print != last_[it->second].print) set.push_back({j, json(now[j])});
+            } else {
+                added.push_back(j);
+                set.push_back({j, json(now[j])});
+            }
+        }
+        for (size_t i = 0; i < last_.size(); ++i)
+            if (!kept[i]) removed.push_back(i);
+    }
+    last_ = std::move(seen);
+    if (removed.empty() && added.empty() && set.empty()) return nullptr;
+    nlohmann::json out = nlohmann::json::object();
+    if (!removed.empty()) out["removed"] = std::move(removed);
+    if (!added.empty()) out["added"] = std::move(added);
+    if (!set.empty()) out["set"] = std::move(set);
+    out["count"] = now.size();
+    return out;
+}
+
+bool ApplyWidgetChanges(nlohmann::json& list, const nlohmann::json& changes) {
+    if (!list.is_array() || !changes.is_object()) return false;
+    if (changes.value("full", false)) {
+        auto w = changes.find("widgets");
+        if (w == changes.end() || !w->is_array()) return false;
+        list = *w;
+        return true;
+    }
+    auto part = [&](const char* name) {
+        auto it = changes.find(name);
+        return it != changes.end() && it->is_array() ? *it : nlohmann::json::array();
+    };
+    nlohmann::json removed = part("removed"), added = part("added"), set = part("set");
+    nlohmann::json out = nlohmann::json::array();
+    size_t r = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (r < removed.size() && removed[r].is_number_unsigned() && removed[r].get<size_t>() == i) {
+            ++r;
+            continue;
+        }
+        out.push_back(list[i]);
+    }
+    if (r != removed.size()) return false;
+    for (const nlohmann::json& a : added) {
+        if (!a.is_number_unsigned() || a.get<size_t>() > out.size()) return false;
+        out.insert(out.begin() + std::ptrdiff_t(a.get<size_t>()), nlohmann::json());
+    }
+    for (const nlohmann::json& s : set) {
+        if (!s.is_array() || s.size() != 2 || !s[0].is_number_unsigned() || s[0].get<size_t>() >= out.size())
+            return false;
+        out[s[0].get<size_t>()] = s[1];
+    }
+    auto count = changes.find("count");
+    if (count == changes.end() || !count->is_number_unsigned() || count->get<size_t>() != out.size()) return false;
+    for (const nlohmann::json& w : out)
+        if (w.is_null()) return false;  // an added place left without its widget
+    list = std::move(out);
+    return true;
+}
 
 uint64_t WidgetFingerprint(const World& world, Vector2 canvasSize) {
     Fingerprint h;

@@ -2,8 +2,10 @@
 // for clicks from the front end, bots and tests, and the snapshot of the visible
 // widgets that the front end draws. Depends on engine/World.h and the widgets.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -47,5 +49,39 @@ nlohmann::json WidgetSnapshot(const World& world, Vector2 canvasSize = {1920, 10
 // that only sends changes need not build it. A widget kind added later must add
 // its own values in UiQuery.cpp (WidgetValues), next to its WriteSnapshot.
 uint64_t WidgetFingerprint(const World& world, Vector2 canvasSize = {1920, 1080});
+
+// What changed in the widget list since the last one answered, for a front end
+// that keeps the list and is sent only the widgets whose own values moved. Each
+// widget's values (those WidgetSnapshot writes, its path and the canvas size
+// included) are kept as a fingerprint between calls, so an unchanged widget is
+// neither written nor sent. Positions below are indices into a list:
+//   {"removed": [indices in the last list, ascending],
+//    "added":   [indices in the new list, ascending],
+//    "set":     [[index in the new list, widget as in WidgetSnapshot], ...],
+//    "count":   the new list's length}
+// (empty parts left out). The new list is the last one without the removed
+// widgets, with a place opened at each added index in turn, then every "set"
+// entry written at its index (the added ones are all among them). A widget that
+// moved against the others in the drawing order (a sibling re-parented or moved)
+// comes as a removal and an add. `full` answers {"full": true, "widgets": the
+// whole list} instead (the first call, or a front end that lost what it kept).
+// Answers null when nothing changed.
+class WidgetChanges {
+public:
+    nlohmann::json Next(const World& world, Vector2 canvasSize, bool full);
+
+private:
+    struct Seen {
+        const Widget* widget;
+        uint64_t print;
+    };
+    std::vector<Seen> last_;
+    bool started_ = false;
+};
+
+// Applies what WidgetChanges::Next answered to the list it was made against
+// (WidgetSnapshot's form). False, with `list` unchanged, when the changes do not
+// fit it (an index out of range, another length than "count").
+bool ApplyWidgetChanges(nlohmann::json& list, const nlohmann::json& changes);
 
 }  // namespace eng

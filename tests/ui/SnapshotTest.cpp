@@ -163,3 +163,106 @@ TEST_F(UiTest, FingerprintMovesExactlyWhenTheSnapshotChanges) {
         print = nowPrint;
     }
 }
+
+// The changes sent to a front end that keeps the UI: applied to the list it kept,
+// each gives the snapshot as it now is, and they carry only the widgets whose own
+// values moved (the "set" entries); nothing at all when nothing moved.
+TEST_F(UiTest, ChangesAppliedToTheLastListGiveTheNewOne) {
+    GameObject* canvas = Make("Canvas");
+    auto* group = canvas->AddComponent<CanvasGroup>();
+    GameObject* kills = Make("Kills", canvas);
+    kills->AddComponent<RectTransform>()->size = {300, 40};
+    auto* label = kills->AddComponent<Text>();
+    label->text = "Enemy Killed 0/12";
+    GameObject* bar = Make("Bar", canvas);
+    bar->AddComponent<Image>();
+    GameObject* use = Make("Use", canvas);
+    use->AddComponent<Image>();
+    use->AddComponent<Button>();
+    GameObject* off = Make("Off", canvas);
+    off->AddComponent<Text>()->text = "later";
+    off->SetActive(false);
+    world.BeginBatch();
+    auto* element = Make("Cleared", canvas)->AddComponent<kit::ScreenElement>();
+    element->elementName = "Cleared";
+    element->categoryName = "GamePlay";
+    element->startVisible = false;
+    world.EndBatch();
+    Frames(1);
+
+    Vector2 size{1920, 1080};
+    kit::UiChanges changes;
+    nlohmann::json kept = nullptr;
+    nlohmann::json first = changes.Next(world, size, false);
+    EXPECT_TRUE(first["widgets"].value("full", false));
+    ASSERT_TRUE(kit::ApplyUiChanges(kept, first));
+    EXPECT_EQ(kept, kit::UiSnapshot(world, size));
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int widgetsSent;  // "set" entries; -1: no widget changes at all
+        bool screensSent;
+    };
+    const std::vector<Step> steps = {
+        {"nothing", [] {}, -1, false},
+        {"a change: the label's text", [&] { label->text = "Enemy Killed 1/12"; }, 1, false},
+        {"an add: the inactive object shown", [&] { off->SetActive(true); }, 1, false},
+        {"a removal: the bar hidden", [&] { bar->SetActive(false); }, 0, false},
+        {"a reorder: the label moved after its siblings",
+         [&] {
+             kills->transform()->SetParent(nullptr);
+             kills->transform()->SetParent(canvas->transform());
+         },
+         1, false},
+        {"the label replaced by another in its place",
+         [&] {
+             world.DestroyImmediate(label);
+             label = kills->AddComponent<Text>();
+             label->text = "Enemy Killed 2/12";
+         },
+         1, false},
+        {"a group's alpha: every widget under it", [&] { group->SetAlpha(0.5f); }, 4, false},
+        {"the screen shown", [&] { kit::Screens::Show("Cleared", "GamePlay"); }, -1, true},
+        {"the canvas height", [&] { size = {1920, 1200}; }, 4, false},
+        {"two widgets hidden and one shown", [&] {
+             use->SetActive(false);
+             bar->SetActive(true);
+         }, 1, false},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        nlohmann::json now = changes.Next(world, size, false);
+        EXPECT_EQ(now.is_null(), s.widgetsSent < 0 && !s.screensSent) << s.what;
+        int sent = now.contains("widgets") ? int(now["widgets"].value("set", nlohmann::json::array()).size()) : -1;
+        EXPECT_EQ(sent, s.widgetsSent) << s.what << ": " << now.dump();
+        EXPECT_EQ(now.contains("screens"), s.screensSent) << s.what;
+        if (!now.is_null()) {
+            EXPECT_TRUE(kit::ApplyUiChanges(kept, now)) << s.what;
+        }
+        EXPECT_EQ(kept, kit::UiSnapshot(world, size)) << s.what;
+    }
+
+    // Asked for the whole (a front end that lost what it kept): the full list.
+    nlohmann::json full = changes.Next(world, size, true);
+    EXPECT_TRUE(full["widgets"].value("full", false));
+    nlohmann::json fresh = nullptr;
+    ASSERT_TRUE(kit::ApplyUiChanges(fresh, full));
+    EXPECT_EQ(fresh, kit::UiSnapshot(world, size));
+}
+
+// Changes made against another list are refused, leaving the kept one as it was.
+TEST(WidgetChangesTest, ChangesThatDoNotFitTheListAreRefused) {
+    const nlohmann::json list = nlohmann::json::array({{{"path", "A"}}, {{"path", "B"}}});
+    const std::vector<nlohmann::json> bad = {
+        {{"removed", {2}}, {"count", 1}},               // no such widget
+        {{"added", {3}}, {"set", {{3, {{"path", "C"}}}}}, {"count", 3}},  // past the end
+        {{"added", {0}}, {"count", 3}},                 // a place left empty
+        {{"set", {{0, {{"path", "X"}}}}}, {"count", 5}},  // another length
+    };
+    for (const nlohmann::json& changes : bad) {
+        nlohmann::json kept = list;
+        EXPECT_FALSE(eng::ApplyWidgetChanges(kept, changes)) << changes.dump();
+        EXPECT_EQ(kept, list);
+    }
+}

@@ -141,6 +141,45 @@ export function decodeFrameNumbers(n) {
   };
 }
 
+// The widget list brought up to date with the changes the module sent
+// (app/PageFrame's "ui" section, eng::WidgetChanges): the removed widgets taken
+// out by their index in the last list, a place opened at each added index, then
+// each [index, widget] written. Widgets that did not change are the same objects
+// as in `list`. `full` replaces the list. Null when the changes do not fit `list`.
+export function applyWidgetChanges(list, changes) {
+  if (changes.full) return Array.isArray(changes.widgets) ? changes.widgets : null;
+  const removed = changes.removed || [];
+  const out = [];
+  let r = 0;
+  for (let i = 0; i < list.length; i++) {
+    if (r < removed.length && removed[r] === i) r += 1;
+    else out.push(list[i]);
+  }
+  if (r !== removed.length) return null;
+  for (const at of changes.added || []) {
+    if (!(at <= out.length)) return null;
+    out.splice(at, 0, null);
+  }
+  for (const [at, w] of changes.set || []) {
+    if (!(at < out.length)) return null;
+    out[at] = w;
+  }
+  if (out.length !== changes.count || out.includes(null)) return null;
+  return out;
+}
+
+// The UI kept ({widgets, screens}) with the module's changes ({widgets: changes,
+// screens: the whole list}, each only when it changed) applied; null when they
+// do not fit.
+export function applyUiChanges(kept, changes) {
+  let widgets = (kept && kept.widgets) || [];
+  if (changes.widgets) {
+    widgets = applyWidgetChanges(widgets, changes.widgets);
+    if (!widgets) return null;
+  }
+  return { widgets, screens: changes.screens || (kept && kept.screens) || [] };
+}
+
 // Builds the module's snapshot of the frame just stepped and reads it: `fresh` is
 // the JSON sections sent (those that changed since the last call), `frame` the
 // whole frame: what `kept` (the last frame read) had, the fresh sections over it,
@@ -155,6 +194,17 @@ export function readFrame(mod, kept = null) {
   const at = mod._ktq_frame_numbers() >> 3;
   const numbers = decodeFrameNumbers(mod.HEAPF64.subarray(at, at + mod._ktq_frame_number_count()));
   const frame = Object.assign({}, kept, fresh);
+  if (fresh.ui) {
+    const ui = applyUiChanges(kept && kept.ui, fresh.ui);
+    if (ui) {
+      frame.ui = ui;
+    } else {
+      // Changes made against another list than the one kept (a frame read
+      // elsewhere): keep the last list and have the whole sent next frame.
+      frame.ui = (kept && kept.ui) || { widgets: [], screens: [] };
+      if (mod._ktq_frame_full) mod._ktq_frame_full();
+    }
+  }
   for (const name of FRAME_LAYOUT.eventSections) frame[name] = fresh[name] || [];
   if (frame.shooter) {
     frame.shooter = { ...frame.shooter, shots: frame.shots };

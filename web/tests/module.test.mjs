@@ -78,19 +78,45 @@ test('a frame leaves out the sections that did not change since the last one', a
   assert.equal(mod._ktq_boot(), 1);
   mod._ktq_tick(1 / 60);
   const sticky = ['scene', 'render', 'ui', 'gui', 'ads', 'shooter'];
-  const first = sentOf(mod);
+  const { fresh: first, frame: firstFrame } = readFrame(mod);
   for (const key of sticky) assert.ok(key in first, key);
-  const again = sentOf(mod);
+  const { fresh: again, frame: kept } = readFrame(mod, firstFrame);
   for (const key of sticky) assert.ok(!(key in again), `${key} sent again unchanged`);
-  for (const key of ['sounds', 'toasts']) assert.deepEqual(readFrame(mod).frame[key], [], `${key} read as none`);
-  // Another window shape moves the widgets: the screens come again, and only they.
+  assert.deepEqual(kept.ui, firstFrame.ui);
+  for (const key of ['sounds', 'toasts']) assert.deepEqual(kept[key], [], `${key} read as none`);
+  // Another window shape moves the widgets: the widgets come again (as changes
+  // the page merges into the list it kept), and only they.
   mod._ktq_set_canvas(1080, 1920, 1080, 1920);
-  const resized = sentOf(mod);
+  const { fresh: resized, frame: resizedFrame } = readFrame(mod, kept);
   assert.ok('ui' in resized && !('scene' in resized));
-  assert.notDeepEqual(resized.ui.widgets.map((w) => w.rect), first.ui.widgets.map((w) => w.rect));
+  assert.equal(resizedFrame.ui.widgets.length, firstFrame.ui.widgets.length);
+  assert.notDeepEqual(resizedFrame.ui.widgets.map((w) => w.rect), firstFrame.ui.widgets.map((w) => w.rect));
   mod._ktq_frame_full();
   const full = sentOf(mod);
   for (const key of sticky) assert.ok(key in full, `${key} missing after a full frame was asked for`);
+});
+
+test('the widgets merged from the changes of each frame are the whole list the module sends when asked', async () => {
+  const { mod } = await load();
+  putBundle(mod, shipped());
+  assert.equal(mod._ktq_boot(), 1);
+  let frame = null;
+  let clicks = 0;
+  for (let i = 0; i < 240; i++) {
+    mod._ktq_tick(1 / 30);
+    frame = readFrame(mod, frame).frame;
+    // Now and then a control is used, so screens come and go as the frames run.
+    if (i % 60 === 30) {
+      const b = frame.ui.widgets.find((w) => w.kind === 'Button' && w.interactable !== false && w.alpha > 0.5);
+      if (b && call(mod, '_ktq_click', b.path) === 1) clicks += 1;
+    }
+  }
+  assert.ok(clicks > 0, 'no control was used');
+  mod._ktq_frame_full();
+  const { fresh } = readFrame(mod);
+  assert.ok(fresh.ui.widgets.full);
+  assert.deepEqual(frame.ui.widgets, fresh.ui.widgets.widgets);
+  assert.deepEqual(frame.ui.screens, fresh.ui.screens);
 });
 
 test('bad frame times do not advance the game; long ones are cut to 0.1 s', async () => {
