@@ -14,7 +14,12 @@
 // scores of the page (mobile preset: a mid-range phone on a slow 4G network,
 // simulated): performance, accessibility and best practices, with the load
 // metrics, the longest tasks and the audits that cost points (--no-lighthouse
-// leaves them out).
+// leaves them out). Lighthouse runs three times: the preset as it stands (an
+// upright phone, which shows the turn-your-phone screen), the same with Chromium's
+// software compositor (on this machine the GPU is SwiftShader on the CPU, and the
+// compositor's frames through it block the page's main thread in a way a phone's
+// GPU does not; WebGL still draws through SwiftShader), and a landscape phone
+// (823 x 412, the game's own view drawn).
 // Depends on playwright-core and lighthouse (web/node_modules), tests/helpers.mjs
 // and Chromium.
 //
@@ -39,17 +44,18 @@ if (positional[0]) process.env.KTQ_DIST = positional[0];
 
 // Lighthouse's scores (0-100) of the page at `url` with its default (mobile)
 // settings, in a Chromium of its own (a fresh profile: a first visit).
-async function lighthouseFigures(url) {
+async function lighthouseFigures(url, { extraFlags = [], landscape = false } = {}) {
   const { default: lighthouse } = await import('lighthouse');
   const chromeLauncher = await import('chrome-launcher');
   const chrome = await chromeLauncher.launch({
     chromePath: findChromium(),
-    chromeFlags: ['--headless=new', ...chromiumArgs()],
+    chromeFlags: ['--headless=new', ...chromiumArgs(), ...extraFlags],
     logLevel: 'silent',
   });
   try {
     const categories = ['performance', 'accessibility', 'best-practices'];
-    const { lhr } = await lighthouse(url, { port: chrome.port, output: 'json', logLevel: 'error', onlyCategories: categories });
+    const screenEmulation = landscape ? { mobile: true, width: 823, height: 412, deviceScaleFactor: 1.75, disabled: false } : undefined;
+    const { lhr } = await lighthouse(url, { port: chrome.port, output: 'json', logLevel: 'error', onlyCategories: categories, ...(screenEmulation ? { screenEmulation } : {}) });
     const score = (c) => (lhr.categories[c].score === null ? null : Math.round(lhr.categories[c].score * 100));
     const metric = (id) => (lhr.audits[id] ? Math.round(lhr.audits[id].numericValue) : null);
     // Audits that cost points, per category, worst first.
@@ -226,13 +232,22 @@ try {
   const plainCrowd = await crowdPhase('?view=plain', 'level (ten enemies alive, player idle), plain view');
   // Lighthouse scores what ships: the product page (KTQ_PRODUCT_DIST) where given.
   let lighthouseOut;
+  const lighthouseVariants = [];
   if (withLighthouse) {
     const product = process.env.KTQ_PRODUCT_DIST ? await startServer(process.env.KTQ_PRODUCT_DIST) : null;
+    const run = async (options) => {
+      try {
+        const r = await lighthouseFigures(`${(product || server).url}/`, options);
+        r.page = product ? 'product (dist)' : 'the figures\' folder';
+        return r;
+      } catch (e) {
+        return { error: String(e.message || e) };
+      }
+    };
     try {
-      lighthouseOut = await lighthouseFigures(`${(product || server).url}/`);
-      lighthouseOut.page = product ? 'product (dist)' : 'the figures\' folder';
-    } catch (e) {
-      lighthouseOut = { error: String(e.message || e) };
+      lighthouseOut = await run({});
+      lighthouseVariants.push({ variant: 'mobile preset, software compositing', ...(await run({ extraFlags: ['--disable-gpu-compositing'] })) });
+      lighthouseVariants.push({ variant: 'landscape phone 823x412', ...(await run({ landscape: true })) });
     } finally {
       await product?.stop();
     }
@@ -257,6 +272,7 @@ try {
     viewStartMs: Math.round(startup.viewStartMs),
     engineStartMs: Math.round(startup.engineStartMs),
     lighthouse: lighthouseOut,
+    lighthouseVariants,
   };
   process.stdout.write(`${JSON.stringify(out, null, 2)}\n`);
   // The same figure in lines, after the JSON (on stderr, which leaves stdout JSON).
@@ -264,6 +280,18 @@ try {
   for (const p of out.snapshotVsTick) {
     process.stderr.write(`  ${p.phase.padEnd(56)} tick ${p.tickMs.toFixed(3)} ms  snapshot ${p.snapshotMs.toFixed(3)} ms `
       + `(write ${p.writeMs.toFixed(3)} + read ${p.readMs.toFixed(3)})  ${p.ratio.toFixed(2)}x  (goal: at most ${p.goal}x) ${p.verdict}\n`);
+  }
+  if (lighthouseOut) {
+    process.stderr.write('\nLighthouse (goals: performance at least 90, accessibility at least 95, best practices 100):\n');
+    for (const l of [{ variant: 'mobile preset', ...lighthouseOut }, ...lighthouseVariants]) {
+      if (l.error) {
+        process.stderr.write(`  ${l.variant.padEnd(38)} failed: ${l.error}\n`);
+        continue;
+      }
+      const m = l.metricsMs;
+      process.stderr.write(`  ${l.variant.padEnd(38)} performance ${l.performance}, accessibility ${l.accessibility}, best practices ${l.bestPractices}`
+        + `  (FCP ${m.firstContentfulPaint} ms, LCP ${m.largestContentfulPaint} ms, TBT ${m.totalBlockingTime} ms)\n`);
+    }
   }
 } finally {
   await browser.close();
