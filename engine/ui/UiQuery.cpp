@@ -104,6 +104,37 @@ void WidgetValues(Widget* w, Fingerprint& h) {
     if (auto* t = ComponentCast<Toggle>(w)) h.Add(t->isOn());
 }
 
+// What one object brings to the walks below, from one pass over its components:
+// the alpha its groups leave, its first box (the parent's without one) and whether
+// it carries widgets (most objects of the scenes carry none).
+struct ObjectPlace {
+    float alpha;
+    const RectTransform* rect;
+    bool widgets;
+    Box box;
+};
+
+ObjectPlace PlaceOf(const GameObject& go, float parentAlpha, const Box& parentBox) {
+    ObjectPlace p{parentAlpha, nullptr, false, parentBox};
+    for (auto& c : go.Components()) {
+        if (ComponentCast<Widget>(c.get())) {
+            p.widgets = true;
+        } else if (c->Destroying()) {
+            continue;  // as GetComponent(s) skip them
+        } else if (auto* g = ComponentCast<CanvasGroup>(c.get())) {
+            if (g->Enabled()) p.alpha *= g->alpha();
+        } else if (auto* r = ComponentCast<RectTransform>(c.get())) {
+            if (!p.rect) p.rect = r;
+        }
+    }
+    if (const RectTransform* rect = p.rect) {
+        float px = parentBox.x + rect->anchor.x * parentBox.w + rect->anchoredPosition.x;
+        float py = parentBox.y + rect->anchor.y * parentBox.h + rect->anchoredPosition.y;
+        p.box = {px - rect->pivot.x * rect->size.x, py - rect->pivot.y * rect->size.y, rect->size.x, rect->size.y};
+    }
+    return p;
+}
+
 // Visit's walk, hashing what it would write. The path is hashed name by name as the
 // walk goes down and up (a marker per level), which tells the same paths apart.
 // One pass over each object's components finds its groups, box and widgets (the
@@ -111,26 +142,11 @@ void WidgetValues(Widget* w, Fingerprint& h) {
 void VisitValues(const GameObject& go, float parentAlpha, const Box& parentBox, Fingerprint& h) {
     if (!go.activeSelf()) return;
     h.Add(go.name);
-    float alpha = parentAlpha;
-    const RectTransform* rect = nullptr;
-    bool widgets = false;
-    for (auto& c : go.Components()) {
-        if (ComponentCast<Widget>(c.get())) {
-            widgets = true;
-        } else if (c->Destroying()) {
-            continue;  // as GetComponent(s) skip them
-        } else if (auto* g = ComponentCast<CanvasGroup>(c.get())) {
-            if (g->Enabled()) alpha *= g->alpha();
-        } else if (auto* r = ComponentCast<RectTransform>(c.get())) {
-            if (!rect) rect = r;
-        }
-    }
-    Box box = parentBox;
-    if (rect) {
-        float px = parentBox.x + rect->anchor.x * parentBox.w + rect->anchoredPosition.x;
-        float py = parentBox.y + rect->anchor.y * parentBox.h + rect->anchoredPosition.y;
-        box = {px - rect->pivot.x * rect->size.x, py - rect->pivot.y * rect->size.y, rect->size.x, rect->size.y};
-    }
+    const ObjectPlace place = PlaceOf(go, parentAlpha, parentBox);
+    const float alpha = place.alpha;
+    const RectTransform* rect = place.rect;
+    const bool widgets = place.widgets;
+    const Box box = place.box;
     bool scaled = false;
     for (auto& c : go.Components()) {
         if (!widgets) break;
@@ -168,26 +184,11 @@ void VisitPlaced(const GameObject& go, float parentAlpha, const Box& parentBox, 
                  std::vector<Placed>& out) {
     if (!go.activeSelf()) return;
     path.Add(go.name);
-    float alpha = parentAlpha;
-    const RectTransform* rect = nullptr;
-    bool widgets = false;
-    for (auto& c : go.Components()) {
-        if (ComponentCast<Widget>(c.get())) {
-            widgets = true;
-        } else if (c->Destroying()) {
-            continue;  // as GetComponent(s) skip them
-        } else if (auto* g = ComponentCast<CanvasGroup>(c.get())) {
-            if (g->Enabled()) alpha *= g->alpha();
-        } else if (auto* r = ComponentCast<RectTransform>(c.get())) {
-            if (!rect) rect = r;
-        }
-    }
-    Box box = parentBox;
-    if (rect) {
-        float px = parentBox.x + rect->anchor.x * parentBox.w + rect->anchoredPosition.x;
-        float py = parentBox.y + rect->anchor.y * parentBox.h + rect->anchoredPosition.y;
-        box = {px - rect->pivot.x * rect->size.x, py - rect->pivot.y * rect->size.y, rect->size.x, rect->size.y};
-    }
+    const ObjectPlace place = PlaceOf(go, parentAlpha, parentBox);
+    const float alpha = place.alpha;
+    const RectTransform* rect = place.rect;
+    const bool widgets = place.widgets;
+    const Box box = place.box;
     if (widgets) {
         Vector3 scale = go.transform()->lossyScale();
         Fingerprint placed = path;
