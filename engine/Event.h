@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/NotCopied.h"
 
 namespace eng {
 
@@ -69,8 +70,27 @@ public:
     size_t ListenerCount() const { return listeners.size() + calls.size(); }
 
     void Invoke(Args... args) {
-        auto ls = listeners;  // a listener may change the list
-        for (auto& [id, l] : ls) l(args...);
+        // A listener may change the list, so the listeners of the moment are called
+        // from a copy. The outermost call copies into a buffer the event keeps (no
+        // allocation once it has grown: events fire in every frame); a nested call
+        // makes its own.
+        if (!listeners.empty()) {
+            if (invoking_) {
+                auto ls = listeners;
+                for (auto& [id, l] : ls) l(args...);
+            } else {
+                struct Done {
+                    EventOf* e;
+                    ~Done() {
+                        e->scratch_.clear();
+                        e->invoking_ = false;
+                    }
+                } done{this};
+                invoking_ = true;
+                scratch_.assign(listeners.begin(), listeners.end());
+                for (auto& [id, l] : scratch_) l(args...);
+            }
+        }
         if constexpr (sizeof...(Args) == 1)
             InvokePersistentCalls(calls, args...);
         else
@@ -80,6 +100,9 @@ public:
 private:
     std::vector<std::pair<int, Listener>> listeners;
     int next = 1;
+    // The copy the outermost Invoke calls from, and whether one is running.
+    NotCopied<std::vector<std::pair<int, Listener>>> scratch_;
+    NotCopied<bool> invoking_;
 };
 
 using Event = EventOf<>;
