@@ -45,3 +45,25 @@ TEST_F(WorldTest, PersistentCallToMissingOperationIsLoggedNotFatal) {
     ASSERT_FALSE(Log::Lines().empty());
     EXPECT_EQ(Log::Lines().back().level, LogLevel::Warning);
 }
+
+// The listeners of the moment are called, whatever a listener does to the list: one
+// removed during the call is still called this time, one added is called next time;
+// a nested call sees the list as it is then.
+TEST(EventListeners, ChangesDuringACallTakeEffectOnTheNextOne) {
+    EventOf<int> ev;
+    std::vector<std::string> seen;
+    int second = 0, added = 0;
+    ev.AddListener([&](int n) {
+        seen.push_back("first " + std::to_string(n));
+        if (n == 1) {
+            ev.RemoveListener(second);
+            added = ev.AddListener([&](int m) { seen.push_back("added " + std::to_string(m)); });
+            ev.Invoke(2);  // nested: the list as it is now
+        }
+    });
+    second = ev.AddListener([&](int n) { seen.push_back("second " + std::to_string(n)); });
+    ev.Invoke(1);
+    ev.Invoke(3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first 1", "first 2", "added 2", "second 1", "first 3", "added 3"}));
+    EXPECT_GT(added, 0);
+}
