@@ -10,6 +10,7 @@
 // Depends on three (bundled), frame.js, framelayout.js, render.js, ui.js, input.js, audio.js,
 // platform.js, padfocus.js, replay.js.
 import { canvasLayout } from './frame.js';
+import { callWithStrings } from './heap.js';
 import { PACKED_MESH_FLOATS, WorldView } from './render.js';
 import { PlainWorldView } from './render-plain.js';
 import { meshLayoutMismatch } from './meshlayout.js';
@@ -143,21 +144,6 @@ async function loadModule(compiled) {
   }
 }
 
-// Calls export `fn` with string arguments copied to the module's heap (the data
-// files are too big for the stack that ccall would use).
-function callWithStrings(mod, fn, ...strings) {
-  const ptrs = strings.map((s) => {
-    const n = mod.lengthBytesUTF8(s) + 1;
-    const p = mod._malloc(n);
-    mod.stringToUTF8(s, p, n);
-    return p;
-  });
-  try {
-    return mod[fn](...ptrs);
-  } finally {
-    for (const p of ptrs) mod._free(p);
-  }
-}
 
 // A string argument written to one heap buffer kept across calls (grown when a
 // text does not fit), for the calls of every frame.

@@ -8,6 +8,7 @@ import path from 'node:path';
 import { before, test } from 'node:test';
 import { distDir } from './helpers.mjs';
 import { readFrame } from '../public/framelayout.js';
+import { callWithStrings as call } from '../public/heap.js';
 
 let dist;
 let createKtq;
@@ -27,20 +28,6 @@ async function load() {
     printErr: (line) => logged.push(line),
   });
   return { mod, logged };
-}
-
-function call(mod, fn, ...strings) {
-  const ptrs = strings.map((s) => {
-    const n = mod.lengthBytesUTF8(s) + 1;
-    const p = mod._malloc(n);
-    mod.stringToUTF8(s, p, n);
-    return p;
-  });
-  try {
-    return mod[fn](...ptrs);
-  } finally {
-    ptrs.forEach((p) => mod._free(p));
-  }
 }
 
 function putBundle(mod, files) {

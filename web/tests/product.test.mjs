@@ -11,6 +11,7 @@ import { test } from 'node:test';
 import { distDir, productDistDir } from './helpers.mjs';
 import { MESH_LAYOUT, meshLayoutMismatch } from '../public/meshlayout.js';
 import { FRAME_LAYOUT, frameLayoutMismatch, readFrame } from '../public/framelayout.js';
+import { callWithStrings } from '../public/heap.js';
 
 const TEST_ONLY = ['_ktq_bot', '_ktq_bot_notes', '_ktq_test_hurt_player', '_ktq_test_enemies', '_ktq_test_aim_at_enemy', '_ktq_test_kill_enemies', '_ktq_test_give_weapon'];
 
@@ -20,15 +21,7 @@ async function load(dir) {
 }
 
 function put(mod, p, text) {
-  const args = [p, text].map((s) => {
-    const n = mod.lengthBytesUTF8(s) + 1;
-    const at = mod._malloc(n);
-    mod.stringToUTF8(s, at, n);
-    return at;
-  });
-  const ok = mod._ktq_asset_put(...args);
-  args.forEach((a) => mod._free(a));
-  return ok;
+  return callWithStrings(mod, '_ktq_asset_put', p, text);
 }
 
 async function booted(dir) {

@@ -15,6 +15,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { callWithStrings, withHeapStrings } from '../public/heap.js';
 
 const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 
@@ -80,20 +81,6 @@ function readAssets(dir) {
   return files;
 }
 
-function withStrings(mod, strings, fn) {
-  const ptrs = strings.map((s) => {
-    const n = mod.lengthBytesUTF8(s) + 1;
-    const p = mod._malloc(n);
-    mod.stringToUTF8(s, p, n);
-    return p;
-  });
-  try {
-    return fn(...ptrs);
-  } finally {
-    ptrs.forEach((p) => mod._free(p));
-  }
-}
-
 let assets;
 try {
   assets = readAssets(assetsDir);
@@ -123,7 +110,7 @@ const mod = await createKtq({
   printErr: () => {},
 });
 for (const [p, text] of Object.entries(assets)) {
-  if (withStrings(mod, [p, text], (a, b) => mod._ktq_asset_put(a, b)) !== 1) {
+  if (callWithStrings(mod, '_ktq_asset_put', p, text) !== 1) {
     process.stderr.write(`play.mjs: the module refused the data file ${p}\n`);
     process.exit(1);
   }
@@ -133,7 +120,7 @@ if (replayBytes) {
   bytesPtr = mod._malloc(Math.max(1, replayBytes.length));
   mod.HEAPU8.set(replayBytes, bytesPtr);
 }
-const answer = withStrings(mod, [JSON.stringify(opts)], (o) => mod._ktq_play(o, bytesPtr, replayBytes ? replayBytes.length : 0));
+const answer = withHeapStrings(mod, [JSON.stringify(opts)], (o) => mod._ktq_play(o, bytesPtr, replayBytes ? replayBytes.length : 0));
 const result = JSON.parse(mod.UTF8ToString(answer));
 process.stdout.write(result.stdout);
 process.stderr.write(result.stderr);
