@@ -20,6 +20,8 @@ import os
 import re
 import sys
 
+import source_check
+
 LAYERS = ["engine", "kits", "core", "ads", "gameplay", "hud", "menu"]
 # Folders whose headers may be included by component headers.
 SEARCHED = LAYERS + ["app", "tools", "web"]
@@ -125,19 +127,5 @@ def check(root):
     return faults
 
 
-def main(argv):
-    if len(argv) > 2 or (len(argv) == 2 and argv[1] in ("-h", "--help")):
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    root = argv[1] if len(argv) == 2 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    if not os.path.isdir(root):
-        print(f"check-component-headers: {root}: not a folder", file=sys.stderr)
-        return 2
-    faults = check(root)
-    for f in faults:
-        print(f)
-    return 1 if faults else 0
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(source_check.run("check-component-headers", __doc__, check, sys.argv))
