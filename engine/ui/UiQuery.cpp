@@ -135,6 +135,13 @@ ObjectPlace PlaceOf(const GameObject& go, float parentAlpha, const Box& parentBo
     return p;
 }
 
+// Where an object's widgets are drawn, as both walks hash it: scale, alpha, and the
+// box when the object has one.
+void AddPlacement(Fingerprint& h, const Vector3& scale, const ObjectPlace& p) {
+    h.Add(scale.x).Add(scale.y).Add(p.alpha).Add(p.rect != nullptr);
+    if (p.rect) h.Add(p.box.x).Add(p.box.y).Add(p.box.w).Add(p.box.h);
+}
+
 // Visit's walk, hashing what it would write. The path is hashed name by name as the
 // walk goes down and up (a marker per level), which tells the same paths apart.
 // One pass over each object's components finds its groups, box and widgets (the
@@ -143,26 +150,20 @@ void VisitValues(const GameObject& go, float parentAlpha, const Box& parentBox, 
     if (!go.activeSelf()) return;
     h.Add(go.name);
     const ObjectPlace place = PlaceOf(go, parentAlpha, parentBox);
-    const float alpha = place.alpha;
-    const RectTransform* rect = place.rect;
-    const bool widgets = place.widgets;
-    const Box box = place.box;
-    bool scaled = false;
+    bool placed = false;
     for (auto& c : go.Components()) {
-        if (!widgets) break;
+        if (!place.widgets) break;
         auto* w = ComponentCast<Widget>(c.get());
         if (!w || !w->IsActiveAndEnabled()) continue;
-        if (!scaled) {
-            Vector3 scale = go.transform()->lossyScale();
-            h.Add(scale.x).Add(scale.y).Add(alpha).Add(rect != nullptr);
-            if (rect) h.Add(box.x).Add(box.y).Add(box.w).Add(box.h);
-            scaled = true;
+        if (!placed) {
+            AddPlacement(h, go.transform()->lossyScale(), place);
+            placed = true;
         }
         h.Add(w->Kind());
         WidgetValues(w, h);
     }
     h.Add(uint64_t(0x2f));  // down
-    for (const Transform* ch : go.transform()->Children()) VisitValues(*ch->gameObject(), alpha, box, h);
+    for (const Transform* ch : go.transform()->Children()) VisitValues(*ch->gameObject(), place.alpha, place.box, h);
     h.Add(uint64_t(0x5c));  // up
 }
 
@@ -185,25 +186,20 @@ void VisitPlaced(const GameObject& go, float parentAlpha, const Box& parentBox, 
     if (!go.activeSelf()) return;
     path.Add(go.name);
     const ObjectPlace place = PlaceOf(go, parentAlpha, parentBox);
-    const float alpha = place.alpha;
-    const RectTransform* rect = place.rect;
-    const bool widgets = place.widgets;
-    const Box box = place.box;
-    if (widgets) {
+    if (place.widgets) {
         Vector3 scale = go.transform()->lossyScale();
         Fingerprint placed = path;
-        placed.Add(scale.x).Add(scale.y).Add(alpha).Add(rect != nullptr);
-        if (rect) placed.Add(box.x).Add(box.y).Add(box.w).Add(box.h);
+        AddPlacement(placed, scale, place);
         for (auto& c : go.Components()) {
             auto* w = ComponentCast<Widget>(c.get());
             if (!w || !w->IsActiveAndEnabled()) continue;
             Fingerprint h = placed;
             h.Add(w->Kind());
             WidgetValues(w, h);
-            out.push_back({&go, w, alpha, box, rect != nullptr, scale, h.value()});
+            out.push_back({&go, w, place.alpha, place.box, place.rect != nullptr, scale, h.value()});
         }
     }
-    for (const Transform* ch : go.transform()->Children()) VisitPlaced(*ch->gameObject(), alpha, box, path, out);
+    for (const Transform* ch : go.transform()->Children()) VisitPlaced(*ch->gameObject(), place.alpha, place.box, path, out);
 }
 
 }  // namespace
