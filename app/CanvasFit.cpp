@@ -1,6 +1,7 @@
 // See CanvasFit.h.
 #include "app/CanvasFit.h"
 
+#include "engine/ComponentIndex.h"
 #include "engine/World.h"
 #include "engine/ui/Widget.h"
 
@@ -14,8 +15,14 @@ bool CanvasFit::FullScreen(const eng::RectTransform& r) const {
 }
 
 void CanvasFit::Fit(eng::World& world, eng::Vector2 canvas) {
-    for (eng::GameObject* go : world.AllObjects())
-        if (auto* rect = go->GetComponent<eng::RectTransform>(); rect && FullScreen(*rect)) rect->size = canvas;
+    // Each object's first box (as GetComponent finds it), from the lists the world
+    // keeps while its structure stays.
+    const eng::GameObject* last = nullptr;
+    for (eng::RectTransform* rect : world.Service<eng::ComponentIndex>().All<eng::RectTransform>()) {
+        if (rect->gameObject() == last) continue;
+        last = rect->gameObject();
+        if (FullScreen(*rect)) rect->size = canvas;
+    }
     fitted_ = canvas;
 }
 

@@ -44,6 +44,7 @@ Component* GameObject::AddComponent(const ComponentType& type, Component* fresh)
 void GameObject::SetActive(bool on) {
     if (active == on) return;
     active = on;
+    ++ownerWorld->structureChanges;
     if (staged) return;
     Transform* p = xform->parentT;
     SetActiveInTree(on && (!p || p->gameObject()->activeInTree));

@@ -110,6 +110,7 @@ void Transform::Rotate(const Vector3& e, bool worldSpace) {
 void Transform::SetParent(Transform* np, bool worldPositionStays) {
     if (np == parentT || np == this) return;
     if (np && np->IsChildOf(this)) return;  // no cycles
+    ++gameObject()->world().structureChanges;
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();

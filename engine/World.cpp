@@ -44,6 +44,7 @@ void World::MakeCurrent() { current = this; }
 // ---------------------------------------------------------------- objects
 
 GameObject* World::CreateObject(const std::string& name, Transform* parent) {
+    ++structureChanges;
     auto go = std::unique_ptr<GameObject>(new GameObject());
     go->name = name;
     go->ownerWorld = this;
@@ -79,6 +80,7 @@ void World::BeginBatch() { ++batchDepth; }
 
 void World::EndBatch() {
     if (batchDepth == 0 || --batchDepth > 0) return;
+    ++structureChanges;
     std::vector<GameObject*> made;
     for (auto& r : batch)
         if (r) made.push_back(r.Get());
@@ -112,6 +114,7 @@ void World::Wake(GameObject* go) {
 }
 
 void World::OnComponentAdded(Component* c) {
+    ++structureChanges;
     GameObject* go = c->owner;
     if (go->staged || batchDepth > 0 || !go->activeInTree) return;
     c->awoken = true;
@@ -136,6 +139,7 @@ void World::CallDisable(Component* c) {
 }
 
 void World::OnActiveChanged(GameObject* go, bool nowActive) {
+    ++structureChanges;
     if (go->staged) return;
     if (nowActive) {
         Wake(go);
@@ -149,6 +153,7 @@ void World::OnActiveChanged(GameObject* go, bool nowActive) {
 }
 
 void World::OnEnabledChanged(Component* c, bool nowEnabled) {
+    ++structureChanges;
     if (!c->owner->activeInTree || c->owner->staged || !c->awoken) return;
     if (nowEnabled)
         CallEnable(c);
@@ -263,6 +268,7 @@ void World::Destroy(Object* target, float delay) {
         }
         if (c->destroying) return;
     }
+    ++structureChanges;
     pendingDestroy.emplace_back(target);
 }
 
@@ -276,6 +282,7 @@ void World::DestroyImmediate(Object* target) {
 
 void World::DestroyComponentNow(Component* c) {
     if (!c->IsAlive() || c->destroying) return;
+    ++structureChanges;
     GameObject* go = c->owner;
     c->destroying = true;
     StopAllOf(c);
@@ -295,6 +302,7 @@ void World::DestroyComponentNow(Component* c) {
 
 void World::DestroyNow(GameObject* go) {
     if (!go->IsAlive()) return;
+    ++structureChanges;
     go->destroyRequested = true;
     // Children first, as their parent goes.
     auto kids = go->xform->children;
@@ -338,6 +346,7 @@ void World::DestroySceneObjects(int sceneHandle) {
 }
 
 void World::MoveToScene(GameObject* root, int sceneHandle) {
+    ++structureChanges;
     std::function<void(GameObject*)> mv = [&](GameObject* g) {
         g->sceneHandle = sceneHandle;
         for (Transform* ch : g->xform->children) mv(ch->gameObject());

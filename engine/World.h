@@ -105,6 +105,13 @@ public:
 
     // Counts changes of transforms in this world (see Transform::ChangeStamp).
     uint64_t transformChanges = 0;
+    // Counts changes of what the world holds and how it is arranged: an object made,
+    // asked to be destroyed or destroyed, a batch woken, a component added, enabled,
+    // disabled or removed, an object activated or deactivated (itself or through its
+    // parent), re-parented or moved to another scene. Values (poses, fields, names,
+    // tags) do not count. Lists of components kept between frames (eng::ComponentIndex)
+    // are made again when it moved.
+    uint64_t structureChanges = 0;
     // Transforms whose local pose or parent changed, each listed once until the one
     // consumer (the physics service, which sets trackMovedTransforms) takes the list
     // and clears each one's listedAsMoved flag. A listed transform that is destroyed

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ComponentIndex.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -173,7 +174,7 @@ float AudioListener::Volume() { return Audio::Current().listenerVolume; }
 void AudioListener::SetPause(bool p) { Audio::Current().listenerPaused = p; }
 bool AudioListener::Paused() { return Audio::Current().listenerPaused; }
 AudioListener* AudioListener::Find(World& w) {
-    for (auto* l : w.FindObjectsOfType<AudioListener>())
+    for (AudioListener* l : w.Service<ComponentIndex>().Active<AudioListener>())
         if (l->Enabled()) return l;
     return nullptr;
 }

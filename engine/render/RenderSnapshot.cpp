@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ComponentIndex.h"
 #include "engine/Fingerprint.h"
 
 #include "engine/World.h"
@@ -56,33 +57,22 @@ RenderShape RenderShapeOf(const std::string& name) {
 }
 
 RenderFrame TakeRenderSnapshot(World& world) {
-    // One walk over the active objects finds the renderers, lights, sprites and
-    // cameras (in the order FindObjectsOfType gives each; the page reads this in
-    // every frame, and four walks with a component list made per object cost more
-    // than the rest of it).
-    std::vector<MeshRenderer*> meshes;
-    std::vector<Light*> lights;
-    std::vector<SpriteRenderer*> sprites;
+    // The renderers, lights, sprites and cameras on active objects, in the order
+    // FindObjectsOfType gives each, from the lists the world keeps while its
+    // structure stays (the page reads this in every frame).
+    ComponentIndex& index = world.Service<ComponentIndex>();
+    const std::vector<MeshRenderer*>& meshes = index.Active<MeshRenderer>();
+    const std::vector<Light*>& lights = index.Active<Light>();
+    const std::vector<SpriteRenderer*>& sprites = index.Active<SpriteRenderer>();
     Camera* tagged = nullptr;
     Camera* first = nullptr;
-    for (GameObject* go : world.AllObjects()) {
-        if (!go->activeInHierarchy()) continue;
-        for (const auto& owned : go->Components()) {
-            Component* c = owned.get();
-            if (c->Destroying()) continue;
-            if (auto* m = ComponentCast<MeshRenderer>(c)) {
-                meshes.push_back(m);
-            } else if (auto* l = ComponentCast<Light>(c)) {
-                lights.push_back(l);
-            } else if (auto* r = ComponentCast<SpriteRenderer>(c)) {
-                sprites.push_back(r);
-            } else if (auto* cam = ComponentCast<Camera>(c); cam && cam->Enabled()) {
-                if (!tagged && cam->CompareTag("MainCamera")) tagged = cam;
-                if (!first) first = cam;
-            }
-        }
+    for (Camera* cam : index.Active<Camera>()) {
+        if (!cam->Enabled()) continue;
+        if (!tagged && cam->CompareTag("MainCamera")) tagged = cam;
+        if (!first) first = cam;
     }
     RenderFrame frame;
+    frame.meshes.reserve(meshes.size());
     RenderIds& ids = world.Service<RenderIds>();
     for (MeshRenderer* m : meshes) {
         if (!m->Enabled()) continue;

@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/ComponentIndex.h"
 #include "engine/Fingerprint.h"
 #include "engine/World.h"
 #include "engine/animator/Animator.h"
@@ -109,14 +111,49 @@ nlohmann::json ModelLooksJson(eng::World& world) {
     return out;
 }
 
+namespace {
+
+// The render ids of the meshes under each look's object (what the page hides where
+// it draws the look its own way), kept while the world's structure stays: they
+// change only with objects and components, and the fingerprints below ask in
+// every frame.
+class LookMeshIds {
+public:
+    explicit LookMeshIds(eng::World&) {}
+    const std::vector<uint32_t>& Of(eng::World& world, eng::GameObject* go) {
+        if (!made_ || stamp_ != world.structureChanges) {
+            ids_.clear();
+            stamp_ = world.structureChanges;
+            made_ = true;
+        }
+        auto [it, fresh] = ids_.try_emplace(go);
+        if (fresh) {
+            std::vector<eng::MeshRenderer*> meshes;
+            go->GetComponentsInChildren(meshes, true);
+            for (eng::MeshRenderer* r : meshes) it->second.push_back(eng::RenderIdOf(world, r));
+        }
+        return it->second;
+    }
+
+private:
+    std::unordered_map<const eng::GameObject*, std::vector<uint32_t>> ids_;
+    uint64_t stamp_ = 0;
+    bool made_ = false;
+};
+
+void AddMeshIds(eng::Fingerprint& h, eng::World& world, eng::GameObject* go) {
+    const std::vector<uint32_t>& ids = world.Service<LookMeshIds>().Of(world, go);
+    h.Add(uint64_t(ids.size()));
+    for (uint32_t id : ids) h.Add(uint64_t(id));
+}
+
+}  // namespace
+
 uint64_t ModelLooksFingerprint(eng::World& world, const std::vector<ModelPose>& models) {
     eng::Fingerprint h;
-    std::vector<eng::MeshRenderer*> meshes;
     for (const ModelPose& m : models) {
-        meshes.clear();
-        m.look->gameObject()->GetComponentsInChildren(meshes, true);
-        h.Add(uint64_t(m.id)).Add(m.look->model).Add(uint64_t(meshes.size()));
-        for (eng::MeshRenderer* r : meshes) h.Add(uint64_t(eng::RenderIdOf(world, r)));
+        h.Add(uint64_t(m.id)).Add(m.look->model);
+        AddMeshIds(h, world, m.look->gameObject());
     }
     return h.value();
 }
@@ -124,22 +161,13 @@ uint64_t ModelLooksFingerprint(eng::World& world, const std::vector<ModelPose>& 
 void ViewPoses(eng::World& world, std::vector<CharacterPose>& characters, std::vector<ModelPose>& models) {
     characters.clear();
     models.clear();
-    // One walk for both kinds of look, in the order FindObjectsOfType gives each.
-    std::vector<CharacterLook*> looks;
-    std::vector<ModelLook*> modelLooks;
-    for (eng::GameObject* go : world.AllObjects()) {
-        if (!go->activeInHierarchy()) continue;
-        for (const auto& owned : go->Components()) {
-            eng::Component* c = owned.get();
-            if (c->Destroying() || !c->Enabled()) continue;
-            if (auto* look = eng::ComponentCast<CharacterLook>(c))
-                looks.push_back(look);
-            else if (auto* model = eng::ComponentCast<ModelLook>(c))
-                modelLooks.push_back(model);
-        }
-    }
-    for (CharacterLook* look : looks) characters.push_back(PoseOf(world, look));
-    for (ModelLook* look : modelLooks) models.push_back(PoseOf(world, look));
+    // Both kinds of look in the order FindObjectsOfType gives each, from the lists
+    // the world keeps while its structure stays.
+    eng::ComponentIndex& index = world.Service<eng::ComponentIndex>();
+    for (CharacterLook* look : index.Active<CharacterLook>())
+        if (look->Enabled()) characters.push_back(PoseOf(world, look));
+    for (ModelLook* look : index.Active<ModelLook>())
+        if (look->Enabled()) models.push_back(PoseOf(world, look));
 }
 
 std::vector<CharacterPose> CharacterPoses(eng::World& world) {
@@ -166,12 +194,9 @@ nlohmann::json CharacterFrameJson(eng::World& world) {
 
 uint64_t CharacterBodiesFingerprint(eng::World& world, const std::vector<CharacterPose>& characters) {
     eng::Fingerprint h;
-    std::vector<eng::MeshRenderer*> meshes;
     for (const CharacterPose& c : characters) {
-        meshes.clear();
-        c.look->gameObject()->GetComponentsInChildren(meshes, true);
-        h.Add(uint64_t(c.id)).Add(uint64_t(meshes.size()));
-        for (eng::MeshRenderer* m : meshes) h.Add(uint64_t(eng::RenderIdOf(world, m)));
+        h.Add(uint64_t(c.id));
+        AddMeshIds(h, world, c.look->gameObject());
     }
     return h.value();
 }

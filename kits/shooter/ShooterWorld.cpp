@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/ComponentIndex.h"
 #include "engine/Time.h"
 #include "kits/shooter/BodyPart.h"
 #include "kits/shooter/CameraRig.h"
@@ -22,10 +23,16 @@ ShooterWorld& Shooter() { return eng::World::Current().Service<ShooterWorld>(); 
 CameraRig* ShooterWorld::MainRig() {
     CameraRig* r = rig.Get();
     if (r && r->gameObject()->activeInHierarchy()) return r;
+    // The first rig of the first tagged object that has one, else the first rig
+    // (FindGameObjectsWithTag's and FindObjectOfType's order).
     r = nullptr;
-    for (eng::GameObject* go : world.FindGameObjectsWithTag(kMainCameraTag))
-        if ((r = go->GetComponent<CameraRig>())) break;
-    if (!r) r = world.FindObjectOfType<CameraRig>();
+    const std::vector<CameraRig*>& rigs = world.Service<eng::ComponentIndex>().Active<CameraRig>();
+    for (CameraRig* x : rigs)
+        if (x->CompareTag(kMainCameraTag)) {
+            r = x;
+            break;
+        }
+    if (!r && !rigs.empty()) r = rigs.front();
     rig = r;
     return r;
 }
