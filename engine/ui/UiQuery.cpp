@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/ComponentIndex.h"
 #include "engine/Fingerprint.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
@@ -89,20 +90,35 @@ void Visit(const GameObject& go, const std::string& parentPath, float parentAlph
         Visit(*ch->gameObject(), path, alpha, box, canvasHeight, out);
 }
 
-// The values a widget's WriteSnapshot writes (ComponentCast: the cached cast, as
-// the walk meets every widget in every frame).
-void WidgetValues(Widget* w, Fingerprint& h) {
+// A widget as its kinds (ComponentCast: the cached cast).
+struct WidgetKinds {
+    const Text* text;
+    const Image* image;
+    const Selectable* selectable;
+    const Toggle* toggle;
+    explicit WidgetKinds(Widget* w)
+        : text(ComponentCast<Text>(w)),
+          image(text ? nullptr : ComponentCast<Image>(w)),
+          selectable(ComponentCast<Selectable>(w)),
+          toggle(ComponentCast<Toggle>(w)) {}
+};
+
+// The values a widget's WriteSnapshot writes, from its kinds (a WidgetKinds, or
+// the kinds a walk kept).
+template <class Kinds>
+void WidgetValues(const Kinds& k, Fingerprint& h) {
     auto col = [&](const Color& c) { h.Add(c.r).Add(c.g).Add(c.b).Add(c.a); };
-    if (auto* t = ComponentCast<Text>(w)) {
+    if (const Text* t = k.text) {
         h.Add(t->text).Add(t->font).Add(t->fontSize);
         col(t->color);
-    } else if (auto* i = ComponentCast<Image>(w)) {
+    } else if (const Image* i = k.image) {
         h.Add(i->sprite.path).Add(i->fillAmount());
         col(i->color);
     }
-    if (auto* s = ComponentCast<Selectable>(w)) h.Add(s->IsInteractable());
-    if (auto* t = ComponentCast<Toggle>(w)) h.Add(t->isOn());
+    if (k.selectable) h.Add(k.selectable->IsInteractable());
+    if (k.toggle) h.Add(k.toggle->isOn());
 }
+void WidgetValues(Widget* w, Fingerprint& h) { WidgetValues(WidgetKinds(w), h); }
 
 // What one object brings to the walks below, from one pass over its components:
 // the alpha its groups leave, its first box (the parent's without one) and whether
@@ -179,27 +195,34 @@ struct Placed {
     uint64_t print;
 };
 
-// VisitValues' walk, one fingerprint per widget: `path` holds the names from the
-// root (and the canvas size) down to the parent.
-void VisitPlaced(const GameObject& go, float parentAlpha, const Box& parentBox, Fingerprint path,
-                 std::vector<Placed>& out) {
-    if (!go.activeSelf()) return;
-    path.Add(go.name);
-    const ObjectPlace place = PlaceOf(go, parentAlpha, parentBox);
-    if (place.widgets) {
-        Vector3 scale = go.transform()->lossyScale();
-        Fingerprint placed = path;
-        AddPlacement(placed, scale, place);
-        for (auto& c : go.Components()) {
-            auto* w = ComponentCast<Widget>(c.get());
-            if (!w || !w->IsActiveAndEnabled()) continue;
-            Fingerprint h = placed;
-            h.Add(w->Kind());
-            WidgetValues(w, h);
-            out.push_back({&go, w, place.alpha, place.box, place.rect != nullptr, scale, h.value()});
+// Whether `go` or an object below it holds a widget (enabled or not, active or
+// not); the nodes of those that do are appended to `out` depth first.
+template <class Node>
+bool AddNodes(const GameObject& go, int parent, std::vector<Node>& out) {
+    size_t at = out.size();
+    out.push_back({&go, parent, 0, nullptr, {}, {}});
+    bool any = false;
+    for (auto& c : go.Components()) {
+        // As PlaceOf reads an object's components.
+        if (auto* w = ComponentCast<Widget>(c.get())) {
+            WidgetKinds k(w);
+            out[at].widgets.push_back({w, k.text, k.image, k.selectable, k.toggle});
+            any = true;
+        } else if (c->Destroying()) {
+            continue;
+        } else if (auto* g = ComponentCast<CanvasGroup>(c.get())) {
+            out[at].groups.push_back(g);
+        } else if (auto* r = ComponentCast<RectTransform>(c.get())) {
+            if (!out[at].rect) out[at].rect = r;
         }
     }
-    for (const Transform* ch : go.transform()->Children()) VisitPlaced(*ch->gameObject(), place.alpha, place.box, path, out);
+    for (const Transform* ch : go.transform()->Children()) any = AddNodes(*ch->gameObject(), int(at), out) || any;
+    if (!any) {
+        out.resize(at);
+        return false;
+    }
+    out[at].end = out.size();
+    return true;
 }
 
 }  // namespace
@@ -211,8 +234,65 @@ nlohmann::json WidgetChanges::Next(const World& world, Vector2 canvasSize, bool 
     // Rectangles are written from the top, so the canvas height is in every widget's values.
     root.Add(canvasSize.x).Add(canvasSize.y);
     Box canvas{0, 0, canvasSize.x, canvasSize.y};
-    for (GameObject* go : world.AllObjects())
-        if (!go->transform()->parent()) VisitPlaced(*go, 1, canvas, root, now);
+    // The trees are looked at again only when the world's structure moved (a
+    // widget added or removed, an object made, destroyed or re-parented).
+    World& w = const_cast<World&>(world);
+    if (treeWorld_ != &world || treeStamp_ != w.structureChanges) {
+        nodes_.clear();
+        for (GameObject* go : w.Service<ComponentIndex>().Objects())
+            if (!go->transform()->parent()) AddNodes(*go, -1, nodes_);
+        treeStamp_ = w.structureChanges;
+        treeWorld_ = &world;
+    }
+    // VisitValues' walk over the kept nodes, one fingerprint per widget: each node's
+    // path (the names from the root, and the canvas size), alpha and box come from
+    // its parent's.
+    struct At {
+        Fingerprint path;
+        float alpha;
+        Box box;
+    };
+    std::vector<At> at(nodes_.size());
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& n = nodes_[i];
+        const GameObject& go = *n.object;
+        if (!go.activeSelf()) {
+            i = n.end - 1;  // nothing below an inactive object is drawn
+            continue;
+        }
+        const At up = n.parent < 0 ? At{root, 1, canvas} : at[size_t(n.parent)];
+        ObjectPlace place{up.alpha, n.rect, !n.widgets.empty(), up.box};
+        for (const CanvasGroup* g : n.groups)
+            if (g->Enabled()) place.alpha *= g->alpha();
+        if (const RectTransform* rect = n.rect) {
+            float px = up.box.x + rect->anchor.x * up.box.w + rect->anchoredPosition.x;
+            float py = up.box.y + rect->anchor.y * up.box.h + rect->anchoredPosition.y;
+            place.box = {px - rect->pivot.x * rect->size.x, py - rect->pivot.y * rect->size.y, rect->size.x,
+                         rect->size.y};
+        }
+        At& here = at[i];
+        here.path = up.path;
+        here.path.Add(go.name);
+        here.alpha = place.alpha;
+        here.box = place.box;
+        bool placedMade = false;
+        Fingerprint placed;
+        Vector3 scale;
+        for (const Known& known : n.widgets) {
+            Widget* wd = known.widget;
+            if (!wd->IsActiveAndEnabled()) continue;
+            if (!placedMade) {
+                scale = go.transform()->lossyScale();
+                placed = here.path;
+                AddPlacement(placed, scale, place);
+                placedMade = true;
+            }
+            Fingerprint h = placed;
+            h.Add(wd->Kind());
+            WidgetValues(known, h);
+            now.push_back({&go, wd, place.alpha, place.box, place.rect != nullptr, scale, h.value()});
+        }
+    }
     auto json = [&](const Placed& p) {
         return WidgetJson(PathOf(*p.object), *p.widget, p.alpha, p.scale, p.hasRect ? &p.box : nullptr,
                           canvasSize.y);

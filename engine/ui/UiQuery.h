@@ -14,6 +14,11 @@
 
 namespace eng {
 
+class Text;
+class Image;
+class Selectable;
+class Toggle;
+
 // Names from the root object down, joined by '/'.
 std::string PathOf(const GameObject& go);
 
@@ -77,6 +82,30 @@ private:
     };
     std::vector<Seen> last_;
     bool started_ = false;
+    // The objects of the world's trees that hold a widget or lead down to one, in
+    // the walk's order (depth first, children in order), each with the components
+    // the walk reads of it; most objects of a level hold no widget and are left
+    // out. Made again when World::structureChanges moved from `treeStamp_` (or
+    // another world is asked about).
+    // A widget with its kinds, cast once when the tree is made.
+    struct Known {
+        Widget* widget;
+        const Text* text;
+        const Image* image;
+        const Selectable* selectable;
+        const Toggle* toggle;
+    };
+    struct Node {
+        const GameObject* object;
+        int parent;    // index of the parent's node, -1 for a root
+        size_t end;    // index after the last node of its subtree
+        const RectTransform* rect;  // its first box, null without
+        std::vector<const CanvasGroup*> groups;
+        std::vector<Known> widgets;  // every widget on it, enabled or not
+    };
+    std::vector<Node> nodes_;
+    const World* treeWorld_ = nullptr;
+    uint64_t treeStamp_ = 0;
 };
 
 // Applies what WidgetChanges::Next answered to the list it was made against

@@ -18,9 +18,12 @@ float GroupAlpha(const GameObject& go) {
 }
 
 bool GroupsInteractable(const GameObject& go) {
+    // As GetComponents<CanvasGroup> on each object up the chain, without making a
+    // list per object (the page's widget walk asks this of every button in every frame).
     for (const Transform* t = go.transform(); t; t = t->parent())
-        for (auto* g : t->gameObject()->GetComponents<CanvasGroup>())
-            if (g->Enabled() && !g->interactable) return false;
+        for (const auto& c : t->gameObject()->Components())
+            if (auto* g = ComponentCast<CanvasGroup>(c.get()); g && !c->Destroying() && g->Enabled() && !g->interactable)
+                return false;
     return true;
 }
 

@@ -105,9 +105,11 @@ std::vector<ScreenElement*> ScreenElements(const eng::World& world) {
     if (s.ownersKnown && s.ownersGeneration == now) {
         // No element was made or destroyed since the walk, so every owner is alive
         // (destroying an object destroys its elements) and no other object holds one.
+        out.reserve(s.owners.size());
         for (eng::GameObject* go : s.owners)
             if (world.IsSearchable(*go))
-                for (ScreenElement* e : go->GetComponents<ScreenElement>()) out.push_back(e);
+                for (const auto& c : go->Components())
+                    if (auto* e = eng::ComponentCast<ScreenElement>(c.get()); e && !c->Destroying()) out.push_back(e);
         return out;
     }
     s.owners.clear();
