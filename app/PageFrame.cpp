@@ -264,18 +264,29 @@ std::vector<FrameSection> StandardFrameSections() {
          }},
         {"sounds", S::Events, SoundsSection},
         {"toasts", S::Events, ToastsSection},
-        {"scene", S::WhenChanged, SceneSection},
+        {"scene", S::WhenChanged, SceneSection,
+         [](FrameContext& f) {
+             const eng::SceneInfo& scene = f.world.scenes.GetActiveScene();
+             return eng::Fingerprint().Add(scene.name).Add(scene.buildIndex).value();
+         }},
         {"render", S::WhenChanged, RenderSection, [](FrameContext& f) { return eng::SpritesFingerprint(f.render); }},
         {"ui", S::Changes,
          [ui = std::make_shared<kit::UiChanges>()](FrameContext& f) { return ui->Next(f.world, f.canvas, f.full); }},
-        {"gui", S::WhenChanged, GuiSection},
+        {"gui", S::WhenChanged, GuiSection, [](FrameContext& f) { return eng::ImmediateGuiFingerprint(f.world); }},
         {"ads", S::WhenChanged, AdsSection, AdsFingerprint},
         // The enemies' bodies drawn as animated rigs (they change as enemies come and go).
         {"characterBodies", S::WhenChanged, CharacterBodiesSection,
          [](FrameContext& f) { return kit::CharacterBodiesFingerprint(f.world, f.characters); }},
         {"modelLooks", S::WhenChanged, ModelLooksSection,
          [](FrameContext& f) { return kit::ModelLooksFingerprint(f.world, f.models); }},
-        {"campaign", S::WhenChanged, CampaignSection},
+        {"campaign", S::WhenChanged, CampaignSection,
+         [](FrameContext&) {
+             KTQ_DataContainerFromMenu* c = KTQ_DataContainerFromMenu::instance.Get();
+             return eng::Fingerprint()
+                 .Add(KTQ_Constants::CurrentlySelectedLevel)
+                 .Add(uint64_t(c ? c->kTQ_LevelInfos.size() : 0))
+                 .value();
+         }},
     };
 }
 

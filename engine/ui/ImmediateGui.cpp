@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Fingerprint.h"
 #include "engine/World.h"
 #include "engine/ui/Widget.h"
 
@@ -57,6 +58,20 @@ nlohmann::json ImmediateGuiSnapshot(World& world) {
                        {"color", ToJson(c)}});
     }
     return out;
+}
+
+uint64_t ImmediateGuiFingerprint(World& world) {
+    Fingerprint h;
+    GuiLayer* layer = world.FindService<GuiLayer>();
+    if (!layer) return h.Add(false).value();
+    h.Add(true).Add(uint64_t(layer->Draws().size()));
+    for (const GuiDraw& d : layer->Draws()) {
+        Color c = d.pixels.empty() ? Color::Clear() : d.pixels.front();
+        h.Add(d.rect.x).Add(d.rect.y).Add(d.rect.width).Add(d.rect.height);
+        h.Add(d.textureWidth).Add(d.textureHeight);
+        h.Add(c.r).Add(c.g).Add(c.b).Add(c.a);
+    }
+    return h.value();
 }
 
 }  // namespace eng

@@ -79,5 +79,8 @@ int height();
 //   "color": [r, g, b, a] (the bottom-left pixel; the whole texture for a 1 x 1 one)}, ...]
 // in draw order, for the draws of the last frame of `world`.
 nlohmann::json ImmediateGuiSnapshot(World& world);
+// A fingerprint of every value ImmediateGuiSnapshot writes, to tell whether it may
+// have changed without writing it.
+uint64_t ImmediateGuiFingerprint(World& world);
 
 }  // namespace eng
