@@ -70,7 +70,9 @@ export function frameLayoutMismatch(moduleLayout) {
   return diffs.length ? `the frame numbers' layout differs (${diffs.join('; ')})` : null;
 }
 
-const vec = (n, at, k) => Array.from(n.subarray(at, at + k));
+// Plain arrays straight from the heap's doubles (no typed-array view per value).
+const vec3 = (n, at) => [n[at], n[at + 1], n[at + 2]];
+const vec4 = (n, at) => [n[at], n[at + 1], n[at + 2], n[at + 3]];
 
 // The frame numbers `n` (a Float64Array of the module's heap) as the page's frame
 // objects: time, timeScale, the camera, lights and mesh count (under render), the
@@ -82,16 +84,16 @@ export function decodeFrameNumbers(n) {
   const G = L.light;
   const listener = { volume: n[L.listenerVolume], paused: n[L.listenerPaused] === 1 };
   if (n[L.listenerFound] === 1) {
-    listener.position = vec(n, L.listenerPosition, 3);
-    listener.forward = vec(n, L.listenerForward, 3);
+    listener.position = vec3(n, L.listenerPosition);
+    listener.forward = vec3(n, L.listenerForward);
   }
   const list = [];
   let at = L.header;
   for (let i = 0; i < n[L.characterCount]; i++, at += C.stride) {
     list.push({
       id: n[at + C.id],
-      p: vec(n, at + C.position, 3),
-      q: vec(n, at + C.rotation, 4),
+      p: vec3(n, at + C.position),
+      q: vec4(n, at + C.rotation),
       speed: n[at + C.speed],
       mode: L.modes[n[at + C.mode]] || 'idle',
       sees: n[at + C.sees] === 1,
@@ -103,16 +105,16 @@ export function decodeFrameNumbers(n) {
   }
   const models = [];
   for (let i = 0; i < n[L.modelCount]; i++, at += M.stride) {
-    models.push({ id: n[at + M.id], p: vec(n, at + M.position, 3), q: vec(n, at + M.rotation, 4), scale: n[at + M.scale] });
+    models.push({ id: n[at + M.id], p: vec3(n, at + M.position), q: vec4(n, at + M.rotation), scale: n[at + M.scale] });
   }
   const lights = [];
   for (let i = 0; i < n[L.lightCount]; i++, at += G.stride) {
     lights.push({
       id: n[at + G.id],
       kind: L.lightKinds[n[at + G.kind]] || 'Point',
-      position: vec(n, at + G.position, 3),
-      direction: vec(n, at + G.direction, 3),
-      color: vec(n, at + G.color, 4),
+      position: vec3(n, at + G.position),
+      direction: vec3(n, at + G.direction),
+      color: vec4(n, at + G.color),
       intensity: n[at + G.intensity],
       range: n[at + G.range],
       spotAngle: n[at + G.spotAngle],
@@ -124,18 +126,18 @@ export function decodeFrameNumbers(n) {
     meshCount: n[L.meshCount],
     camera: {
       found: n[L.cameraFound] === 1,
-      position: vec(n, L.cameraPosition, 3),
-      rotation: vec(n, L.cameraRotation, 4),
+      position: vec3(n, L.cameraPosition),
+      rotation: vec4(n, L.cameraRotation),
       fov: n[L.cameraFov],
       near: n[L.cameraNear],
       far: n[L.cameraFar],
-      background: vec(n, L.cameraBackground, 4),
+      background: vec4(n, L.cameraBackground),
       orthographic: n[L.cameraOrthographic] === 1,
       orthographicSize: n[L.cameraOrthographicSize],
     },
     lights,
     listener,
-    playerPosition: n[L.playerFound] === 1 ? vec(n, L.playerPosition, 3) : null,
+    playerPosition: n[L.playerFound] === 1 ? vec3(n, L.playerPosition) : null,
     characters: { time: n[L.characterTime], list },
     models,
   };
@@ -180,20 +182,31 @@ export function applyUiChanges(kept, changes) {
   return { widgets, screens: changes.screens || (kept && kept.screens) || [] };
 }
 
+// The weapon models' looks by id, for the modelLooks section it was made of.
+let lookIndex = null;
+
 // Builds the module's snapshot of the frame just stepped and reads it: `fresh` is
 // the JSON sections sent (those that changed since the last call), `frame` the
 // whole frame: what `kept` (the last frame read) had, the fresh sections over it,
 // and the frame numbers, with each weapon model's pose joined to its look;
 // `writeMs` the module's part of the time (building the snapshot), the rest is
 // the page's reading.
+
 export function readFrame(mod, kept = null) {
   const start = performance.now();
   const text = mod._ktq_frame();
   const writeMs = performance.now() - start;
-  const fresh = JSON.parse(mod.UTF8ToString(text));
+  // Most frames change no section: the module answers "{}", read without
+  // decoding or parsing text.
+  const heap = mod.HEAPU8;
+  const fresh = heap[text] === 0x7b && heap[text + 1] === 0x7d && heap[text + 2] === 0 ? {} : JSON.parse(mod.UTF8ToString(text));
   const at = mod._ktq_frame_numbers() >> 3;
   const numbers = decodeFrameNumbers(mod.HEAPF64.subarray(at, at + mod._ktq_frame_number_count()));
-  const frame = Object.assign({}, kept, fresh);
+  // The shots and the player's hits go into the shooter and player sections
+  // below, never onto the frame itself (a property deleted from an object makes
+  // every later read of it slow).
+  const frame = Object.assign({}, kept);
+  for (const name in fresh) if (name !== 'shots' && name !== 'playerHits') frame[name] = fresh[name];
   if (fresh.ui) {
     const ui = applyUiChanges(kept && kept.ui, fresh.ui);
     if (ui) {
@@ -205,9 +218,9 @@ export function readFrame(mod, kept = null) {
       if (mod._ktq_frame_full) mod._ktq_frame_full();
     }
   }
-  for (const name of FRAME_LAYOUT.eventSections) frame[name] = fresh[name] || [];
+  for (const name of FRAME_LAYOUT.eventSections) if (name !== 'shots' && name !== 'playerHits') frame[name] = fresh[name] || [];
   if (frame.shooter) {
-    frame.shooter = { ...frame.shooter, shots: frame.shots };
+    frame.shooter = { ...frame.shooter, shots: fresh.shots || [] };
     if (frame.shooter.player && numbers.playerPosition) {
       frame.shooter.player = { ...frame.shooter.player, position: numbers.playerPosition };
     }
@@ -216,14 +229,16 @@ export function readFrame(mod, kept = null) {
     const hits = fresh.playerHits || {};
     frame.player = { ...frame.player, hits: hits.hits || [], damage: hits.damage || [] };
   }
-  delete frame.shots;
-  delete frame.playerHits;
   frame.time = numbers.time;
   frame.timeScale = numbers.timeScale;
   frame.render = { ...frame.render, camera: numbers.camera, lights: numbers.lights, meshCount: numbers.meshCount };
   frame.listener = numbers.listener;
   frame.characters = numbers.characters;
-  const looks = new Map((frame.modelLooks || []).map((m) => [m.id, m]));
+  // The looks by id, made again only when another modelLooks section came.
+  if (!lookIndex || lookIndex.of !== frame.modelLooks) {
+    lookIndex = { of: frame.modelLooks, byId: new Map((frame.modelLooks || []).map((m) => [m.id, m])) };
+  }
+  const looks = lookIndex.byId;
   frame.models = numbers.models.filter((m) => looks.has(m.id)).map((m) => ({ ...looks.get(m.id), ...m }));
   return { fresh, frame, writeMs };
 }
