@@ -34,6 +34,22 @@ public:
         std::erase_if(ids, [](const auto& kv) { return !kv.second.ref.Get(); });
     }
 
+    // What the snapshot worked out for each mesh renderer of the world's kept list
+    // (ComponentIndex::Active<MeshRenderer>, as of World::structureChanges at
+    // `meshesStamp`): its id once given, and its world matrix with the value of the
+    // world's transform counter and the size it was computed at. Most meshes of a
+    // scene stand still; theirs are not composed again in every frame.
+    struct MeshSeen {
+        uint32_t id = 0;
+        bool placed = false;
+        uint64_t at = 0;
+        Vector3 size;
+        Matrix4x4 world;
+    };
+    std::vector<MeshSeen> meshes;
+    uint64_t meshesStamp = 0;
+    bool meshesKnown = false;
+
 private:
     struct Entry {
         Ref<Component> ref;
@@ -42,6 +58,13 @@ private:
     std::unordered_map<Component*, Entry> ids;
     uint32_t next = 1;
 };
+
+// Whether `t` or a transform above it changed after the transform counter stood at `at`.
+bool MovedSince(const Transform* t, uint64_t at) {
+    for (; t; t = t->parent())
+        if (t->ChangeStamp() > at) return true;
+    return false;
+}
 
 nlohmann::json Vec(const Vector3& v) { return {v.x, v.y, v.z}; }
 nlohmann::json Col(const Color& c) { return {c.r, c.g, c.b, c.a}; }
@@ -74,12 +97,26 @@ RenderFrame TakeRenderSnapshot(World& world) {
     RenderFrame frame;
     frame.meshes.reserve(meshes.size());
     RenderIds& ids = world.Service<RenderIds>();
-    for (MeshRenderer* m : meshes) {
+    if (!ids.meshesKnown || ids.meshesStamp != world.structureChanges) {
+        ids.meshes.assign(meshes.size(), {});
+        ids.meshesStamp = world.structureChanges;
+        ids.meshesKnown = true;
+    }
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        MeshRenderer* m = meshes[i];
         if (!m->Enabled()) continue;
+        RenderIds::MeshSeen& seen = ids.meshes[i];
+        if (!seen.id) seen.id = ids.Of(m);
+        if (!seen.placed || !(seen.size == m->size) || MovedSince(m->transform(), seen.at)) {
+            seen.world = m->transform()->localToWorldMatrix() * Matrix4x4::Scale(m->size);
+            seen.size = m->size;
+            seen.at = world.transformChanges;
+            seen.placed = true;
+        }
         RenderMesh out;
-        out.id = ids.Of(m);
+        out.id = seen.id;
         out.shape = RenderShapeOf(m->shape);
-        out.world = m->transform()->localToWorldMatrix() * Matrix4x4::Scale(m->size);
+        out.world = seen.world;
         out.color = m->color;
         out.emission = m->emission;
         out.castShadows = m->castShadows;
