@@ -104,9 +104,9 @@ struct WidgetKinds {
 };
 
 // The values a widget's WriteSnapshot writes, from its kinds (a WidgetKinds, or
-// the kinds a walk kept).
+// the kinds a walk kept); `interactable` is the selectable's IsInteractable.
 template <class Kinds>
-void WidgetValues(const Kinds& k, Fingerprint& h) {
+void WidgetValues(const Kinds& k, bool interactable, Fingerprint& h) {
     auto col = [&](const Color& c) { h.Add(c.r).Add(c.g).Add(c.b).Add(c.a); };
     if (const Text* t = k.text) {
         h.Add(t->text).Add(t->font).Add(t->fontSize);
@@ -115,10 +115,13 @@ void WidgetValues(const Kinds& k, Fingerprint& h) {
         h.Add(i->sprite.path).Add(i->fillAmount());
         col(i->color);
     }
-    if (k.selectable) h.Add(k.selectable->IsInteractable());
+    if (k.selectable) h.Add(interactable);
     if (k.toggle) h.Add(k.toggle->isOn());
 }
-void WidgetValues(Widget* w, Fingerprint& h) { WidgetValues(WidgetKinds(w), h); }
+void WidgetValues(Widget* w, Fingerprint& h) {
+    WidgetKinds k(w);
+    WidgetValues(k, k.selectable && k.selectable->IsInteractable(), h);
+}
 
 // What one object brings to the walks below, from one pass over its components:
 // the alpha its groups leave, its first box (the parent's without one) and whether
@@ -228,8 +231,10 @@ bool AddNodes(const GameObject& go, int parent, std::vector<Node>& out) {
 }  // namespace
 
 nlohmann::json WidgetChanges::Next(const World& world, Vector2 canvasSize, bool full) {
-    std::vector<Placed> now;
-    now.reserve(last_.size());
+    // Lists of this walk, kept between calls (on this thread) so that a frame
+    // allocates none of them again.
+    static thread_local std::vector<Placed> now;
+    now.clear();
     Fingerprint root;
     // Rectangles are written from the top, so the canvas height is in every widget's values.
     root.Add(canvasSize.x).Add(canvasSize.y);
@@ -251,8 +256,10 @@ nlohmann::json WidgetChanges::Next(const World& world, Vector2 canvasSize, bool 
         Fingerprint path;
         float alpha;
         Box box;
+        bool groupsInteractable;  // as GroupsInteractable: no enabled group here or above locks it
     };
-    std::vector<At> at(nodes_.size());
+    static thread_local std::vector<At> at;
+    at.resize(nodes_.size());
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const Node& n = nodes_[i];
         const GameObject& go = *n.object;
@@ -260,10 +267,14 @@ nlohmann::json WidgetChanges::Next(const World& world, Vector2 canvasSize, bool 
             i = n.end - 1;  // nothing below an inactive object is drawn
             continue;
         }
-        const At up = n.parent < 0 ? At{root, 1, canvas} : at[size_t(n.parent)];
+        const At up = n.parent < 0 ? At{root, 1, canvas, true} : at[size_t(n.parent)];
         ObjectPlace place{up.alpha, n.rect, !n.widgets.empty(), up.box};
+        bool groupsInteractable = up.groupsInteractable;
         for (const CanvasGroup* g : n.groups)
-            if (g->Enabled()) place.alpha *= g->alpha();
+            if (g->Enabled()) {
+                place.alpha *= g->alpha();
+                if (!g->interactable) groupsInteractable = false;
+            }
         if (const RectTransform* rect = n.rect) {
             float px = up.box.x + rect->anchor.x * up.box.w + rect->anchoredPosition.x;
             float py = up.box.y + rect->anchor.y * up.box.h + rect->anchoredPosition.y;
@@ -275,6 +286,7 @@ nlohmann::json WidgetChanges::Next(const World& world, Vector2 canvasSize, bool 
         here.path.Add(go.name);
         here.alpha = place.alpha;
         here.box = place.box;
+        here.groupsInteractable = groupsInteractable;
         bool placedMade = false;
         Fingerprint placed;
         Vector3 scale;
@@ -289,7 +301,8 @@ nlohmann::json WidgetChanges::Next(const World& world, Vector2 canvasSize, bool 
             }
             Fingerprint h = placed;
             h.Add(wd->Kind());
-            WidgetValues(known, h);
+            // The widget is active and enabled, so IsInteractable is its own flag and the groups'.
+            WidgetValues(known, known.selectable && known.selectable->interactable && groupsInteractable, h);
             now.push_back({&go, wd, place.alpha, place.box, place.rect != nullptr, scale, h.value()});
         }
     }
@@ -297,17 +310,18 @@ nlohmann::json WidgetChanges::Next(const World& world, Vector2 canvasSize, bool 
         return WidgetJson(PathOf(*p.object), *p.widget, p.alpha, p.scale, p.hasRect ? &p.box : nullptr,
                           canvasSize.y);
     };
-    std::vector<Seen> seen;
-    seen.reserve(now.size());
+    std::vector<Seen>& seen = seen_;
+    seen.clear();
     for (const Placed& p : now) seen.push_back({p.widget, p.print});
     if (full || !started_) {
         nlohmann::json widgets = nlohmann::json::array();
         for (const Placed& p : now) widgets.push_back(json(p));
-        last_ = std::move(seen);
+        last_.swap(seen);
         started_ = true;
         return {{"full", true}, {"widgets", std::move(widgets)}};
     }
-    nlohmann::json removed = nlohmann::json::array(), added = nlohmann::json::array(), set = nlohmann::json::array();
+    // Null until something is put in (an array then): most frames put nothing.
+    nlohmann::json removed, added, set;
     bool sameWidgets = now.size() == last_.size();
     for (size_t i = 0; sameWidgets && i < now.size(); ++i) sameWidgets = now[i].widget == last_[i].widget;
     if (sameWidgets) {
@@ -339,7 +353,7 @@ nlohmann::json WidgetChanges::Next(const World& world, Vector2 canvasSize, bool 
         for (size_t i = 0; i < last_.size(); ++i)
             if (!kept[i]) removed.push_back(i);
     }
-    last_ = std::move(seen);
+    last_.swap(seen);
     if (removed.empty() && added.empty() && set.empty()) return nullptr;
     nlohmann::json out = nlohmann::json::object();
     if (!removed.empty()) out["removed"] = std::move(removed);

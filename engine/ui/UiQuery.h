@@ -80,7 +80,7 @@ private:
         const Widget* widget;
         uint64_t print;
     };
-    std::vector<Seen> last_;
+    std::vector<Seen> last_, seen_;
     bool started_ = false;
     // The objects of the world's trees that hold a widget or lead down to one, in
     // the walk's order (depth first, children in order), each with the components
