@@ -78,6 +78,35 @@ TEST_F(RenderSnapshotTest, MatrixCombinesTransformAndSizeAndShapesAreCoded) {
     EXPECT_EQ(RenderShapeOf("Plane"), RenderShape::Plane);
 }
 
+// The snapshot keeps each standing mesh's matrix between frames: whatever moves it
+// (its own pose, a parent's, its size, a new parent) is seen in the next snapshot.
+TEST_F(RenderSnapshotTest, KeptMatricesFollowEveryMove) {
+    GameObject* base = world.CreateObject("Base");
+    GameObject* mid = world.CreateObject("Mid", base->transform());
+    MeshRenderer* mesh = Mesh("Mesh", {1, 0, 0}, mid->transform());
+    GameObject* elsewhere = world.CreateObject("Elsewhere");
+    elsewhere->transform()->SetPosition({0, 7, 0});
+    Frames(1);
+    const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+        {"nothing", [] {}},
+        {"its own position", [&] { mesh->transform()->SetLocalPosition({2, 0, 0}); }},
+        {"its rotation", [&] { mesh->transform()->SetLocalEulerAngles({0, 90, 0}); }},
+        {"its scale", [&] { mesh->transform()->SetLocalScale({2, 2, 2}); }},
+        {"its parent's position", [&] { mid->transform()->SetLocalPosition({0, 3, 0}); }},
+        {"the root's rotation", [&] { base->transform()->SetLocalEulerAngles({0, 0, 45}); }},
+        {"its size", [&] { mesh->size = {1, 2, 3}; }},
+        {"a new parent", [&] { mesh->transform()->SetParent(elsewhere->transform(), false); }},
+    };
+    for (const auto& [what, move] : moves) {
+        TakeRenderSnapshot(world);  // kept as of before the move
+        move();
+        RenderFrame frame = TakeRenderSnapshot(world);
+        ASSERT_EQ(frame.meshes.size(), 1u) << what;
+        EXPECT_EQ(frame.meshes[0].world, mesh->transform()->localToWorldMatrix() * Matrix4x4::Scale(mesh->size))
+            << what;
+    }
+}
+
 TEST_F(RenderSnapshotTest, MainCameraTagWinsOverTheFirstCamera) {
     EXPECT_FALSE(TakeRenderSnapshot(world).camera.found);
     GameObject* first = world.CreateObject("First");

@@ -182,6 +182,8 @@ TEST_F(UiTest, ChangesAppliedToTheLastListGiveTheNewOne) {
     GameObject* off = Make("Off", canvas);
     off->AddComponent<Text>()->text = "later";
     off->SetActive(false);
+    // No widget on it or below it yet.
+    GameObject* panel = Make("Panel", canvas);
     world.BeginBatch();
     auto* element = Make("Cleared", canvas)->AddComponent<kit::ScreenElement>();
     element->elementName = "Cleared";
@@ -229,6 +231,10 @@ TEST_F(UiTest, ChangesAppliedToTheLastListGiveTheNewOne) {
              use->SetActive(false);
              bar->SetActive(true);
          }, 1, false},
+        {"a widget added where there was none", [&] { panel->AddComponent<Text>()->text = "new"; }, 1, false},
+        {"a widget moved under another parent", [&] { bar->transform()->SetParent(panel->transform()); }, 1, false},
+        {"an object above the widgets renamed (the screen's path too)", [&] { canvas->name = "Root"; }, 4, true},
+        {"a widget's object destroyed", [&] { world.DestroyImmediate(bar); }, 0, false},
     };
     for (const Step& s : steps) {
         s.change();
