@@ -6,8 +6,13 @@
 // (compressed once per file version, kept in memory). Depends only on
 // Node's standard library.
 //
-//   node web/serve.mjs [FOLDER] [--port N] [--host H]
+//   node web/serve.mjs [FOLDER] [--port N] [--host H] [--isolated]
 //   (PORT and HOST may also come from the environment; port 0 picks a free one)
+//
+// --isolated serves every file with the headers that make the page cross-origin
+// isolated (COOP same-origin, COEP require-corp; the page loads nothing from other
+// origins), where the browser's timer is precise to a few microseconds instead of
+// a coarse 100 us: the page's figures time parts of a frame that short.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -45,7 +50,7 @@ function fail(message) {
 }
 
 function parseArgs(argv, env) {
-  const out = { folder: null, port: env.PORT ?? '8080', host: env.HOST || '127.0.0.1' };
+  const out = { folder: null, port: env.PORT ?? '8080', host: env.HOST || '127.0.0.1', isolated: false };
   const positional = [];
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
@@ -55,11 +60,15 @@ function parseArgs(argv, env) {
       positional.push(a);
       continue;
     }
+    if (name === 'isolated' && eq < 0) {
+      out.isolated = true;
+      continue;
+    }
     let value = eq > 0 ? a.slice(eq + 1) : argv[++i];
     if (value === undefined) fail(`--${name} needs a value`);
     if (name === 'port') out.port = value;
     else if (name === 'host') out.host = value;
-    else fail(`unknown option --${name} (use --port N, --host H)`);
+    else fail(`unknown option --${name} (use --port N, --host H, --isolated)`);
   }
   if (positional.length > 2) fail(`too many arguments: ${positional.join(' ')}`);
   out.folder = positional[0] ?? '.';
@@ -135,7 +144,7 @@ function plain(res, status, text) {
   res.end(`${text}\n`);
 }
 
-function startServer({ folder, port, host }) {
+function startServer({ folder, port, host, isolated }) {
   let root;
   try {
     root = fs.realpathSync(path.resolve(folder));
@@ -159,6 +168,10 @@ function startServer({ folder, port, host }) {
     const ext = path.extname(found.file).toLowerCase();
     const type = MIME[ext] || 'application/octet-stream';
     const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache', 'X-Content-Type-Options': 'nosniff' };
+    if (isolated) {
+      headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+      headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+    }
     if (COMPRESSIBLE.has(ext)) {
       headers.Vary = 'Accept-Encoding';
       const br = accepts(req, 'br') ? await brotliCopyOf(found) : null;

@@ -33,9 +33,10 @@ export function productDistDir() {
   return dir;
 }
 
-// Starts serve.mjs on port 0 and resolves once it printed its address.
-export function startServer(folder) {
-  const child = spawn(process.execPath, [path.join(WEB_DIR, 'serve.mjs'), folder, '--port', '0'], {
+// Starts serve.mjs on port 0 and resolves once it printed its address; `options`
+// are more of its arguments (e.g. ['--isolated']).
+export function startServer(folder, options = []) {
+  const child = spawn(process.execPath, [path.join(WEB_DIR, 'serve.mjs'), folder, '--port', '0', ...options], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   return new Promise((resolve, reject) => {

@@ -132,3 +132,25 @@ test('text and wasm go gzip-compressed only to clients that accept it', async ()
   const again = await get('/big.js', 'GET', { 'Accept-Encoding': 'gzip' });
   assert.equal(zlib.gunzipSync(again.raw).toString(), 'changed();');
 });
+
+test('--isolated serves every file with the cross-origin isolation headers, the default none', async () => {
+  const isolated = await startServer(path.join(tmp, 'site'), ['--isolated']);
+  try {
+    const headersOf = (port, file) => new Promise((resolve, reject) => {
+      http.get({ host: '127.0.0.1', port, path: file }, (res) => {
+        res.resume();
+        resolve(res.headers);
+      }).on('error', reject);
+    });
+    for (const file of ['/', '/a.js', '/a.wasm']) {
+      const on = await headersOf(isolated.port, file);
+      assert.equal(on['cross-origin-opener-policy'], 'same-origin', file);
+      assert.equal(on['cross-origin-embedder-policy'], 'require-corp', file);
+      const off = await headersOf(server.port, file);
+      assert.equal(off['cross-origin-opener-policy'], undefined, file);
+      assert.equal(off['cross-origin-embedder-policy'], undefined, file);
+    }
+  } finally {
+    await isolated.stop();
+  }
+});

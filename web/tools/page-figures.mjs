@@ -97,7 +97,10 @@ async function lighthouseFigures(url, { extraFlags = [], landscape = false } = {
 // The snapshot of a frame (written and read) over the engine's tick, at most.
 const SNAPSHOT_GOAL = 0.5;
 
-const server = await startServer(distDir());
+// Served cross-origin isolated, where the page's timer is precise to 5 us (100 us
+// with jitter otherwise): the parts of a frame timed here take a tenth of a
+// millisecond or less. What the page does in a frame is the same either way.
+const server = await startServer(distDir(), ['--isolated']);
 const browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: chromiumArgs() });
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
@@ -118,6 +121,7 @@ try {
   await page.waitForFunction(() => window.ktqError || window.ktqFrames > 3, null, { timeout: 60000 });
   const error = await page.evaluate(() => window.ktqError || null);
   if (error) throw new Error(`the page reported: ${error}`);
+  const timerIsolated = await page.evaluate(() => window.crossOriginIsolated === true);
 
   const parts = ['inputMs', 'tickMs', 'snapshotMs', 'snapshotWriteMs', 'viewMs', 'screensMs'];
   const measure = async (page, label) => {
@@ -266,6 +270,8 @@ try {
       ratio: +(crowd.scriptMsPerFrame / Math.max(1e-9, plainCrowd.scriptMsPerFrame)).toFixed(3), goal: 1.5,
     },
     drawCalls: crowd.draw,
+    // Whether the page was cross-origin isolated (its timer precise to 5 us).
+    timerIsolated,
     // Per phase: the snapshot against the tick (goal: at most 0.5x), in this run.
     snapshotVsTick: [menu, level, idle, crowd, plainCrowd].map((p) => ({ phase: p.label, ...p.snapshot })),
     // Of the boot: making the 3D view (the WebGL context) and the engine's own start.
@@ -276,7 +282,8 @@ try {
   };
   process.stdout.write(`${JSON.stringify(out, null, 2)}\n`);
   // The same figure in lines, after the JSON (on stderr, which leaves stdout JSON).
-  process.stderr.write('\nSnapshot (module write + page read) per frame against the engine\'s tick, this run:\n');
+  process.stderr.write('\nSnapshot (module write + page read) per frame against the engine\'s tick, this run'
+    + ` (timer ${timerIsolated ? 'precise, page cross-origin isolated' : 'coarse: 100 us with jitter'}):\n`);
   for (const p of out.snapshotVsTick) {
     process.stderr.write(`  ${p.phase.padEnd(56)} tick ${p.tickMs.toFixed(3)} ms  snapshot ${p.snapshotMs.toFixed(3)} ms `
       + `(write ${p.writeMs.toFixed(3)} + read ${p.readMs.toFixed(3)})  ${p.ratio.toFixed(2)}x  (goal: at most ${p.goal}x) ${p.verdict}\n`);
