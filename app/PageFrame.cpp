@@ -80,7 +80,7 @@ nlohmann::json ShotsSection(FrameContext& f) {
 }
 
 nlohmann::json SoundsSection(FrameContext& f) {
-    nlohmann::json out = nlohmann::json::array();
+    nlohmann::json out;  // an array once one is in; most frames have none
     for (const eng::SoundEvent& e : f.world.Service<eng::AudioWorld>().Drain()) {
         out.push_back({{"kind", SoundKindName(e.kind)},
                        {"clip", e.clip},
@@ -95,7 +95,7 @@ nlohmann::json SoundsSection(FrameContext& f) {
 }
 
 nlohmann::json ToastsSection(FrameContext&) {
-    nlohmann::json out = nlohmann::json::array();
+    nlohmann::json out;  // an array once one is in; most frames have none
     for (const kit::ToastRequest& t : kit::AndroidBridge::Current().TakeToasts())
         out.push_back({{"text", t.text}, {"long", t.duration == kit::ToastDuration::Long}});
     return out;
@@ -290,6 +290,10 @@ std::vector<FrameSection> StandardFrameSections() {
     };
 }
 
+FrameJsonText::FrameJsonText(std::string room) : text_(std::move(room)) {
+    text_.assign(1, '{');
+}
+
 void FrameJsonText::Add(const std::string& key, const nlohmann::json& value) {
     if (text_.size() > 1) text_ += ',';
     text_ += nlohmann::json(key).dump();
@@ -323,14 +327,13 @@ void PageFrame::AddSection(FrameSection section) {
 const std::string& PageFrame::Write(GameSession& session) {
     eng::World& w = session.world();
     fit_.Fit(w, canvas_);
-    eng::RenderFrame render = eng::TakeRenderSnapshot(w);
+    eng::RenderFrame& render = render_;
+    eng::TakeRenderSnapshot(w, render);
     eng::PackRenderMeshes(render, meshes_);
-    std::vector<kit::CharacterPose> characters;
-    std::vector<kit::ModelPose> models;
-    kit::ViewPoses(w, characters, models);
-    PackFrameNumbers(w, render, characters, models, numbers_);
-    FrameContext context{session, w, render, characters, models, canvas_, lastShotId_};
-    FrameJsonText out;
+    kit::ViewPoses(w, characters_, models_);
+    PackFrameNumbers(w, render, characters_, models_, numbers_);
+    FrameContext context{session, w, render, characters_, models_, canvas_, lastShotId_};
+    FrameJsonText out(std::move(text_));
     for (size_t i = 0; i < sections_.size(); ++i) {
         const FrameSection& section = sections_[i];
         if (section.send == SectionSend::Changes) {

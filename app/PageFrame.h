@@ -134,6 +134,8 @@ uint64_t PlayerFingerprint(FrameContext& f);
 class FrameJsonText {
 public:
     FrameJsonText() : text_("{") {}
+    // Starts over in `room` (a string whose buffer is reused).
+    explicit FrameJsonText(std::string room);
     void Add(const std::string& key, const nlohmann::json& value);
     std::string Finish();
 
@@ -178,6 +180,10 @@ private:
     std::vector<uint64_t> lastFingerprint_;
     std::vector<float> meshes_;
     std::vector<double> numbers_;
+    // This frame's snapshot and poses (kept so that their room is reused).
+    eng::RenderFrame render_;
+    std::vector<kit::CharacterPose> characters_;
+    std::vector<kit::ModelPose> models_;
     std::string text_;
     uint64_t lastShotId_ = 0;
     eng::Vector2 canvas_{1920, 1080};

@@ -80,6 +80,16 @@ RenderShape RenderShapeOf(const std::string& name) {
 }
 
 RenderFrame TakeRenderSnapshot(World& world) {
+    RenderFrame frame;
+    TakeRenderSnapshot(world, frame);
+    return frame;
+}
+
+void TakeRenderSnapshot(World& world, RenderFrame& frame) {
+    frame.meshes.clear();
+    frame.sprites.clear();
+    frame.lights.clear();
+    frame.camera = RenderCamera{};
     // The renderers, lights, sprites and cameras on active objects, in the order
     // FindObjectsOfType gives each, from the lists the world keeps while its
     // structure stays (the page reads this in every frame).
@@ -94,7 +104,6 @@ RenderFrame TakeRenderSnapshot(World& world) {
         if (!tagged && cam->CompareTag("MainCamera")) tagged = cam;
         if (!first) first = cam;
     }
-    RenderFrame frame;
     frame.meshes.reserve(meshes.size());
     RenderIds& ids = world.Service<RenderIds>();
     if (!ids.meshesKnown || ids.meshesStamp != world.structureChanges) {
@@ -157,7 +166,6 @@ RenderFrame TakeRenderSnapshot(World& world) {
         frame.camera.orthographicSize = chosen->orthographicSize;
     }
     ids.Prune(frame.meshes.size() + frame.lights.size() + frame.sprites.size());
-    return frame;
 }
 
 uint32_t RenderIdOf(World& world, Component* c) { return world.Service<RenderIds>().Of(c); }

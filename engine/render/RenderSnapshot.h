@@ -74,6 +74,9 @@ struct RenderFrame {
 // Reads the world: meshes and lights on objects active in the hierarchy with the
 // component enabled; the camera tagged "MainCamera", else the first active one.
 RenderFrame TakeRenderSnapshot(World& world);
+// The same into `out` (its lists emptied first, their room kept: a caller that
+// takes a snapshot in every frame allocates none).
+void TakeRenderSnapshot(World& world, RenderFrame& out);
 
 // The id the snapshot gives render component `c` (the same as its RenderMesh,
 // RenderLight or RenderSprite id), so a front end that draws an object its own way

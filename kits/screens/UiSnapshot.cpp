@@ -44,7 +44,7 @@ uint64_t UiFingerprint(const eng::World& world, eng::Vector2 canvasSize) {
 }
 
 nlohmann::json UiChanges::Next(const eng::World& world, eng::Vector2 canvasSize, bool full) {
-    nlohmann::json out = nlohmann::json::object();
+    nlohmann::json out;  // an object once a part is in
     nlohmann::json widgets = widgets_.Next(world, canvasSize, full);
     if (!widgets.is_null()) out["widgets"] = std::move(widgets);
     eng::Fingerprint h;
@@ -55,7 +55,7 @@ nlohmann::json UiChanges::Next(const eng::World& world, eng::Vector2 canvasSize,
         screensPrint_ = print;
         screensSent_ = true;
     }
-    return out.empty() ? nlohmann::json() : out;
+    return out;
 }
 
 bool ApplyUiChanges(nlohmann::json& ui, const nlohmann::json& changes) {
