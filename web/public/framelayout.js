@@ -70,77 +70,110 @@ export function frameLayoutMismatch(moduleLayout) {
   return diffs.length ? `the frame numbers' layout differs (${diffs.join('; ')})` : null;
 }
 
-// Plain arrays straight from the heap's doubles (no typed-array view per value).
-const vec3 = (n, at) => [n[at], n[at + 1], n[at + 2]];
-const vec4 = (n, at) => [n[at], n[at + 1], n[at + 2], n[at + 3]];
+// Vectors straight from the heap's doubles (no typed-array view per value), into
+// the array kept from the last frame when there is one.
+const vec3 = (n, at, out) => {
+  if (!out) return [n[at], n[at + 1], n[at + 2]];
+  out[0] = n[at];
+  out[1] = n[at + 1];
+  out[2] = n[at + 2];
+  return out;
+};
+const vec4 = (n, at, out) => {
+  if (!out) return [n[at], n[at + 1], n[at + 2], n[at + 3]];
+  out[0] = n[at];
+  out[1] = n[at + 1];
+  out[2] = n[at + 2];
+  out[3] = n[at + 3];
+  return out;
+};
 
 // The frame numbers `n` (a Float64Array of the module's heap) as the page's frame
 // objects: time, timeScale, the camera, lights and mesh count (under render), the
 // listener, the characters' poses ({time, list}) and the weapon models' poses.
-export function decodeFrameNumbers(n) {
+// With `into` (what this answered for the frame before), its objects and arrays are
+// written again in place instead of made anew: the page reads one frame in every
+// animation frame, and the garbage of a new set each time made the browser collect
+// it in the middle of frames. Nothing the page keeps holds them past a frame.
+export function decodeFrameNumbers(n, into = null) {
   const L = FRAME_LAYOUT;
   const C = L.character;
   const M = L.model;
   const G = L.light;
-  const listener = { volume: n[L.listenerVolume], paused: n[L.listenerPaused] === 1 };
-  if (n[L.listenerFound] === 1) {
-    listener.position = vec3(n, L.listenerPosition);
-    listener.forward = vec3(n, L.listenerForward);
+  const out = into || { characters: { time: 0, list: [] }, models: [], lights: [] };
+  const found = n[L.listenerFound] === 1;
+  // A new listener when it comes or goes (its position and forward are there only
+  // while there is one).
+  let listener = into && ('position' in into.listener) === found ? into.listener : null;
+  if (!listener) listener = found ? { volume: 0, paused: false, position: null, forward: null } : { volume: 0, paused: false };
+  listener.volume = n[L.listenerVolume];
+  listener.paused = n[L.listenerPaused] === 1;
+  if (found) {
+    listener.position = vec3(n, L.listenerPosition, listener.position);
+    listener.forward = vec3(n, L.listenerForward, listener.forward);
   }
-  const list = [];
+  out.listener = listener;
   let at = L.header;
-  for (let i = 0; i < n[L.characterCount]; i++, at += C.stride) {
-    list.push({
-      id: n[at + C.id],
-      p: vec3(n, at + C.position),
-      q: vec4(n, at + C.rotation),
-      speed: n[at + C.speed],
-      mode: L.modes[n[at + C.mode]] || 'idle',
-      sees: n[at + C.sees] === 1,
-      attack: n[at + C.attack] === 1,
-      fired: n[at + C.fired],
-      hp: n[at + C.hp],
-      dead: n[at + C.dead] === 1,
+  const list = out.characters.list;
+  const characters = n[L.characterCount];
+  list.length = Math.min(list.length, characters);
+  for (let i = 0; i < characters; i++, at += C.stride) {
+    const c = list[i] || (list[i] = { id: 0, p: null, q: null, speed: 0, mode: 'idle', sees: false, attack: false, fired: 0, hp: 0, dead: false });
+    c.id = n[at + C.id];
+    c.p = vec3(n, at + C.position, c.p);
+    c.q = vec4(n, at + C.rotation, c.q);
+    c.speed = n[at + C.speed];
+    c.mode = L.modes[n[at + C.mode]] || 'idle';
+    c.sees = n[at + C.sees] === 1;
+    c.attack = n[at + C.attack] === 1;
+    c.fired = n[at + C.fired];
+    c.hp = n[at + C.hp];
+    c.dead = n[at + C.dead] === 1;
+  }
+  out.characters.time = n[L.characterTime];
+  const models = out.models;
+  const modelCount = n[L.modelCount];
+  models.length = Math.min(models.length, modelCount);
+  for (let i = 0; i < modelCount; i++, at += M.stride) {
+    const m = models[i] || (models[i] = { id: 0, p: null, q: null, scale: 1 });
+    m.id = n[at + M.id];
+    m.p = vec3(n, at + M.position, m.p);
+    m.q = vec4(n, at + M.rotation, m.q);
+    m.scale = n[at + M.scale];
+  }
+  const lights = out.lights;
+  const lightCount = n[L.lightCount];
+  lights.length = Math.min(lights.length, lightCount);
+  for (let i = 0; i < lightCount; i++, at += G.stride) {
+    const l = lights[i] || (lights[i] = {
+      id: 0, kind: 'Point', position: null, direction: null, color: null, intensity: 0, range: 0, spotAngle: 0,
     });
+    l.id = n[at + G.id];
+    l.kind = L.lightKinds[n[at + G.kind]] || 'Point';
+    l.position = vec3(n, at + G.position, l.position);
+    l.direction = vec3(n, at + G.direction, l.direction);
+    l.color = vec4(n, at + G.color, l.color);
+    l.intensity = n[at + G.intensity];
+    l.range = n[at + G.range];
+    l.spotAngle = n[at + G.spotAngle];
   }
-  const models = [];
-  for (let i = 0; i < n[L.modelCount]; i++, at += M.stride) {
-    models.push({ id: n[at + M.id], p: vec3(n, at + M.position), q: vec4(n, at + M.rotation), scale: n[at + M.scale] });
-  }
-  const lights = [];
-  for (let i = 0; i < n[L.lightCount]; i++, at += G.stride) {
-    lights.push({
-      id: n[at + G.id],
-      kind: L.lightKinds[n[at + G.kind]] || 'Point',
-      position: vec3(n, at + G.position),
-      direction: vec3(n, at + G.direction),
-      color: vec4(n, at + G.color),
-      intensity: n[at + G.intensity],
-      range: n[at + G.range],
-      spotAngle: n[at + G.spotAngle],
-    });
-  }
-  return {
-    time: n[L.time],
-    timeScale: n[L.timeScale],
-    meshCount: n[L.meshCount],
-    camera: {
-      found: n[L.cameraFound] === 1,
-      position: vec3(n, L.cameraPosition),
-      rotation: vec4(n, L.cameraRotation),
-      fov: n[L.cameraFov],
-      near: n[L.cameraNear],
-      far: n[L.cameraFar],
-      background: vec4(n, L.cameraBackground),
-      orthographic: n[L.cameraOrthographic] === 1,
-      orthographicSize: n[L.cameraOrthographicSize],
-    },
-    lights,
-    listener,
-    playerPosition: n[L.playerFound] === 1 ? vec3(n, L.playerPosition) : null,
-    characters: { time: n[L.characterTime], list },
-    models,
-  };
+  out.time = n[L.time];
+  out.timeScale = n[L.timeScale];
+  out.meshCount = n[L.meshCount];
+  const camera = out.camera || (out.camera = {
+    found: false, position: null, rotation: null, fov: 0, near: 0, far: 0, background: null, orthographic: false, orthographicSize: 0,
+  });
+  camera.found = n[L.cameraFound] === 1;
+  camera.position = vec3(n, L.cameraPosition, camera.position);
+  camera.rotation = vec4(n, L.cameraRotation, camera.rotation);
+  camera.fov = n[L.cameraFov];
+  camera.near = n[L.cameraNear];
+  camera.far = n[L.cameraFar];
+  camera.background = vec4(n, L.cameraBackground, camera.background);
+  camera.orthographic = n[L.cameraOrthographic] === 1;
+  camera.orthographicSize = n[L.cameraOrthographicSize];
+  out.playerPosition = n[L.playerFound] === 1 ? vec3(n, L.playerPosition, out.playerPosition) : null;
+  return out;
 }
 
 // The widget list brought up to date with the changes the module sent
@@ -184,6 +217,9 @@ export function applyUiChanges(kept, changes) {
 
 // The weapon models' looks by id, for the modelLooks section it was made of.
 let lookIndex = null;
+// The decoded numbers of each frame read, written again in place for the frame
+// read after it (decodeFrameNumbers' `into`).
+const decodedFor = new WeakMap();
 
 // Builds the module's snapshot of the frame just stepped and reads it: `fresh` is
 // the JSON sections sent (those that changed since the last call), `frame` the
@@ -201,7 +237,8 @@ export function readFrame(mod, kept = null) {
   const heap = mod.HEAPU8;
   const fresh = heap[text] === 0x7b && heap[text + 1] === 0x7d && heap[text + 2] === 0 ? {} : JSON.parse(mod.UTF8ToString(text));
   const at = mod._ktq_frame_numbers() >> 3;
-  const numbers = decodeFrameNumbers(mod.HEAPF64.subarray(at, at + mod._ktq_frame_number_count()));
+  const view = mod.HEAPF64.subarray(at, at + mod._ktq_frame_number_count());
+  const numbers = decodeFrameNumbers(view, (kept && decodedFor.get(kept)) || null);
   // The shots and the player's hits go into the shooter and player sections
   // below, never onto the frame itself (a property deleted from an object makes
   // every later read of it slow).
@@ -240,5 +277,6 @@ export function readFrame(mod, kept = null) {
   }
   const looks = lookIndex.byId;
   frame.models = numbers.models.filter((m) => looks.has(m.id)).map((m) => ({ ...looks.get(m.id), ...m }));
+  decodedFor.set(frame, numbers);
   return { fresh, frame, writeMs };
 }
