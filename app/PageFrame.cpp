@@ -290,9 +290,7 @@ std::vector<FrameSection> StandardFrameSections() {
     };
 }
 
-FrameJsonText::FrameJsonText(std::string room) : text_(std::move(room)) {
-    text_.assign(1, '{');
-}
+FrameJsonText::FrameJsonText(std::string room) : text_(std::move(room)) { text_.assign(1, '{'); }
 
 void FrameJsonText::Add(const std::string& key, const nlohmann::json& value) {
     if (text_.size() > 1) text_ += ',';

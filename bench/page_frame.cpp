@@ -95,18 +95,25 @@ void Run(benchmark::State& state, Phase phase, const char* label) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Run, menu, Phase::Menu, "menu")->Name("PageFrame/menu")->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Run, menu, Phase::Menu, "menu")
+    ->Name("PageFrame/menu")
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Run, bot, Phase::BotPlaying, "bot playing")
     ->Name("PageFrame/bot playing")
     ->Iterations(1500)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Run, idle, Phase::Idle, "player idle")->Name("PageFrame/player idle")->Iterations(1500)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Run, idle, Phase::Idle, "player idle")
+    ->Name("PageFrame/player idle")
+    ->Iterations(1500)
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchratio::MedianReporter reporter;
     if (!benchratio::RunAll(argc, argv, reporter)) return 1;
-    std::printf("\nThe frame's writing against the tick, this run (the page's goal for writing and reading\n"
-                "together is at most 0.5x the tick, measured in the browser by `make webfigures`):\n");
+    std::printf(
+        "\nThe frame's writing against the tick, this run (the page's goal for writing and reading\n"
+        "together is at most 0.5x the tick, measured in the browser by `make webfigures`):\n");
     for (const Figure& f : figures)
         std::printf("  %-24s tick %7.1f us  write %7.1f us  %.2fx\n", f.name.c_str(), f.tick, f.write,
                     f.tick > 0 ? f.write / f.tick : 0);

@@ -7,7 +7,6 @@
 
 #include "engine/ComponentIndex.h"
 #include "engine/Fingerprint.h"
-
 #include "engine/World.h"
 #include "engine/render/Render.h"
 

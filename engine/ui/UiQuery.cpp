@@ -1,9 +1,10 @@
 // Object paths, clicks by path and the widget snapshot.
 #include "engine/ui/UiQuery.h"
 
-#include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/ComponentIndex.h"
 #include "engine/Fingerprint.h"

@@ -97,8 +97,8 @@ private:
     };
     struct Node {
         const GameObject* object;
-        int parent;    // index of the parent's node, -1 for a root
-        size_t end;    // index after the last node of its subtree
+        int parent;                 // index of the parent's node, -1 for a root
+        size_t end;                 // index after the last node of its subtree
         const RectTransform* rect;  // its first box, null without
         std::vector<const CanvasGroup*> groups;
         std::vector<Known> widgets;  // every widget on it, enabled or not

@@ -22,7 +22,8 @@ bool GroupsInteractable(const GameObject& go) {
     // list per object (the page's widget walk asks this of every button in every frame).
     for (const Transform* t = go.transform(); t; t = t->parent())
         for (const auto& c : t->gameObject()->Components())
-            if (auto* g = ComponentCast<CanvasGroup>(c.get()); g && !c->Destroying() && g->Enabled() && !g->interactable)
+            if (auto* g = ComponentCast<CanvasGroup>(c.get());
+                g && !c->Destroying() && g->Enabled() && !g->interactable)
                 return false;
     return true;
 }

@@ -2,9 +2,10 @@
 #include "kits/shooter/CharacterView.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/ComponentIndex.h"
 #include "engine/Fingerprint.h"

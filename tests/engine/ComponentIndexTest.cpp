@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/ComponentIndex.h"
-#include "engine/render/Render.h"
 #include "engine/Log.h"
 #include "engine/World.h"
+#include "engine/render/Render.h"
 
 using namespace eng;
 
@@ -65,8 +65,7 @@ TEST(ComponentIndexTest, KeptListsFollowEveryChangeOfStructure) {
          }},
         {"object destroyed", [](Scene& t) { t.world.Destroy(t.other); }},
         {"parent destroyed at once", [](Scene& t) { t.world.DestroyImmediate(t.root); }},
-        {"component destroyed",
-         [](Scene& t) { t.world.Destroy(t.other->GetComponent<MeshRenderer>()); }},
+        {"component destroyed", [](Scene& t) { t.world.Destroy(t.other->GetComponent<MeshRenderer>()); }},
         {"object deactivated", [](Scene& t) { t.other->SetActive(false); }},
         {"parent deactivated", [](Scene& t) { t.root->SetActive(false); }},
         {"object activated", [](Scene& t) { t.sleeping->SetActive(true); }},

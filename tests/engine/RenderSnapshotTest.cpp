@@ -89,12 +89,30 @@ TEST_F(RenderSnapshotTest, KeptMatricesFollowEveryMove) {
     Frames(1);
     const std::vector<std::pair<const char*, std::function<void()>>> moves = {
         {"nothing", [] {}},
-        {"its own position", [&] { mesh->transform()->SetLocalPosition({2, 0, 0}); }},
-        {"its rotation", [&] { mesh->transform()->SetLocalEulerAngles({0, 90, 0}); }},
-        {"its scale", [&] { mesh->transform()->SetLocalScale({2, 2, 2}); }},
-        {"its parent's position", [&] { mid->transform()->SetLocalPosition({0, 3, 0}); }},
-        {"the root's rotation", [&] { base->transform()->SetLocalEulerAngles({0, 0, 45}); }},
-        {"its size", [&] { mesh->size = {1, 2, 3}; }},
+        {"its own position",
+         [&] {
+             mesh->transform()->SetLocalPosition({2, 0, 0});
+         }},
+        {"its rotation",
+         [&] {
+             mesh->transform()->SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"its scale",
+         [&] {
+             mesh->transform()->SetLocalScale({2, 2, 2});
+         }},
+        {"its parent's position",
+         [&] {
+             mid->transform()->SetLocalPosition({0, 3, 0});
+         }},
+        {"the root's rotation",
+         [&] {
+             base->transform()->SetLocalEulerAngles({0, 0, 45});
+         }},
+        {"its size",
+         [&] {
+             mesh->size = {1, 2, 3};
+         }},
         {"a new parent", [&] { mesh->transform()->SetParent(elsewhere->transform(), false); }},
     };
     for (const auto& [what, move] : moves) {

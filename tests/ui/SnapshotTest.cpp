@@ -226,11 +226,17 @@ TEST_F(UiTest, ChangesAppliedToTheLastListGiveTheNewOne) {
          1, false},
         {"a group's alpha: every widget under it", [&] { group->SetAlpha(0.5f); }, 4, false},
         {"the screen shown", [&] { kit::Screens::Show("Cleared", "GamePlay"); }, -1, true},
-        {"the canvas height", [&] { size = {1920, 1200}; }, 4, false},
-        {"two widgets hidden and one shown", [&] {
+        {"the canvas height",
+         [&] {
+             size = {1920, 1200};
+         },
+         4, false},
+        {"two widgets hidden and one shown",
+         [&] {
              use->SetActive(false);
              bar->SetActive(true);
-         }, 1, false},
+         },
+         1, false},
         {"a widget added where there was none", [&] { panel->AddComponent<Text>()->text = "new"; }, 1, false},
         {"a widget moved under another parent", [&] { bar->transform()->SetParent(panel->transform()); }, 1, false},
         {"an object above the widgets renamed (the screen's path too)", [&] { canvas->name = "Root"; }, 4, true},
