@@ -217,6 +217,11 @@ export function applyUiChanges(kept, changes) {
 
 // The weapon models' looks by id, for the modelLooks section it was made of.
 let lookIndex = null;
+// What a frame without some event has of it (shared: nothing the page does adds to it).
+const NONE = Object.freeze([]);
+// The event sections that stay on the frame as they are (the shots and the
+// player's hits go into the shooter and player sections).
+const FRAME_EVENTS = FRAME_LAYOUT.eventSections.filter((name) => name !== 'shots' && name !== 'playerHits');
 // The decoded numbers of each frame read, written again in place for the frame
 // read after it (decodeFrameNumbers' `into`).
 const decodedFor = new WeakMap();
@@ -235,7 +240,8 @@ export function readFrame(mod, kept = null) {
   // Most frames change no section: the module answers "{}", read without
   // decoding or parsing text.
   const heap = mod.HEAPU8;
-  const fresh = heap[text] === 0x7b && heap[text + 1] === 0x7d && heap[text + 2] === 0 ? {} : JSON.parse(mod.UTF8ToString(text));
+  const empty = heap[text] === 0x7b && heap[text + 1] === 0x7d && heap[text + 2] === 0;
+  const fresh = empty ? {} : JSON.parse(mod.UTF8ToString(text));
   const at = mod._ktq_frame_numbers() >> 3;
   const view = mod.HEAPF64.subarray(at, at + mod._ktq_frame_number_count());
   const numbers = decodeFrameNumbers(view, (kept && decodedFor.get(kept)) || null);
@@ -243,7 +249,7 @@ export function readFrame(mod, kept = null) {
   // below, never onto the frame itself (a property deleted from an object makes
   // every later read of it slow).
   const frame = Object.assign({}, kept);
-  for (const name in fresh) if (name !== 'shots' && name !== 'playerHits') frame[name] = fresh[name];
+  if (!empty) for (const name in fresh) if (name !== 'shots' && name !== 'playerHits') frame[name] = fresh[name];
   if (fresh.ui) {
     const ui = applyUiChanges(kept && kept.ui, fresh.ui);
     if (ui) {
@@ -255,16 +261,16 @@ export function readFrame(mod, kept = null) {
       if (mod._ktq_frame_full) mod._ktq_frame_full();
     }
   }
-  for (const name of FRAME_LAYOUT.eventSections) if (name !== 'shots' && name !== 'playerHits') frame[name] = fresh[name] || [];
+  for (let i = 0; i < FRAME_EVENTS.length; i++) frame[FRAME_EVENTS[i]] = fresh[FRAME_EVENTS[i]] || NONE;
   if (frame.shooter) {
-    frame.shooter = { ...frame.shooter, shots: fresh.shots || [] };
+    frame.shooter = { ...frame.shooter, shots: fresh.shots || NONE };
     if (frame.shooter.player && numbers.playerPosition) {
       frame.shooter.player = { ...frame.shooter.player, position: numbers.playerPosition };
     }
   }
   if (frame.player) {
     const hits = fresh.playerHits || {};
-    frame.player = { ...frame.player, hits: hits.hits || [], damage: hits.damage || [] };
+    frame.player = { ...frame.player, hits: hits.hits || NONE, damage: hits.damage || NONE };
   }
   frame.time = numbers.time;
   frame.timeScale = numbers.timeScale;
@@ -276,7 +282,12 @@ export function readFrame(mod, kept = null) {
     lookIndex = { of: frame.modelLooks, byId: new Map((frame.modelLooks || []).map((m) => [m.id, m])) };
   }
   const looks = lookIndex.byId;
-  frame.models = numbers.models.filter((m) => looks.has(m.id)).map((m) => ({ ...looks.get(m.id), ...m }));
+  const models = [];
+  for (const m of numbers.models) {
+    const look = looks.get(m.id);
+    if (look) models.push(Object.assign({}, look, m));
+  }
+  frame.models = models;
   decodedFor.set(frame, numbers);
   return { fresh, frame, writeMs };
 }
