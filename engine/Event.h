@@ -100,8 +100,17 @@ public:
 private:
     std::vector<std::pair<int, Listener>> listeners;
     int next = 1;
-    // The copy the outermost Invoke calls from, and whether one is running.
-    NotCopied<std::vector<std::pair<int, Listener>>> scratch_;
+    // The copy the outermost Invoke calls from (a copy of the event starts with an
+    // empty one; an assigned one keeps its own room), and whether one is running.
+    struct Scratch : std::vector<std::pair<int, Listener>> {
+        Scratch() = default;
+        Scratch(const Scratch&) : std::vector<std::pair<int, Listener>>() {}
+        Scratch& operator=(const Scratch&) {
+            this->clear();
+            return *this;
+        }
+    };
+    Scratch scratch_;
     NotCopied<bool> invoking_;
 };
 

@@ -94,6 +94,7 @@ public:
 
     AudioSource() = default;
     AudioSource(const AudioSource& o);
+    AudioSource& operator=(const AudioSource&) = delete;  // its copy is hand-written: never reused
 
     void OnEnable() override;
     void OnDisable() override;

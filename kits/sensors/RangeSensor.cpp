@@ -21,6 +21,24 @@ RangeSensor::RangeSensor(const RangeSensor& o)
     OnLostDetection.calls = o.OnLostDetection.calls;
 }
 
+RangeSensor& RangeSensor::operator=(const RangeSensor& o) {
+    eng::Component::operator=(o);
+    SensorRange = o.SensorRange;
+    DetectsOnLayers = o.DetectsOnLayers;
+    AllowedTags = o.AllowedTags;
+    PulseMode = o.PulseMode;
+    PulseInterval = o.PulseInterval;
+    IgnoreTriggerColliders = o.IgnoreTriggerColliders;
+    OnDetected.calls = o.OnDetected.calls;
+    OnDetected.RemoveAllListeners();
+    OnLostDetection.calls = o.OnLostDetection.calls;
+    OnLostDetection.RemoveAllListeners();
+    detected.clear();
+    timer = 0;
+    lastTime = -1;
+    return *this;
+}
+
 bool RangeSensor::TagAllowed(const eng::GameObject* go) const {
     if (AllowedTags.empty()) return true;
     return std::find(AllowedTags.begin(), AllowedTags.end(), go->tag) != AllowedTags.end();

@@ -1,0 +1,17 @@
+// Free lists of small blocks, one set per thread: memory that objects made and
+// dropped all the time (routine frames, objects' life blocks) go back to and come
+// from, so that a frame spawning enemies or starting routines takes nothing from
+// the heap once as many were alive before. Blocks are sorted into size classes of
+// 16 bytes up to 1 KiB (larger ones go straight to the heap); each class keeps at
+// most a bound of blocks and frees the rest. Depends on nothing.
+#pragma once
+#include <cstddef>
+
+namespace eng::freelist {
+
+// A block of at least `size` bytes (aligned as operator new aligns).
+void* Take(std::size_t size);
+// Gives back a block from Take of the same `size`.
+void Give(void* block, std::size_t size) noexcept;
+
+}  // namespace eng::freelist
