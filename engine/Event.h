@@ -56,7 +56,7 @@ public:
     std::vector<PersistentCall> calls;
 
     int AddListener(Listener l) {
-        listeners.push_back({next, std::move(l)});
+        listeners.push_back({next, std::make_shared<const Listener>(std::move(l))});
         return next++;
     }
     void RemoveListener(int id) {
@@ -77,7 +77,7 @@ public:
         if (!listeners.empty()) {
             if (invoking_) {
                 auto ls = listeners;
-                for (auto& [id, l] : ls) l(args...);
+                for (auto& [id, l] : ls) (*l)(args...);
             } else {
                 struct Done {
                     EventOf* e;
@@ -88,7 +88,7 @@ public:
                 } done{this};
                 invoking_ = true;
                 scratch_.assign(listeners.begin(), listeners.end());
-                for (auto& [id, l] : scratch_) l(args...);
+                for (auto& [id, l] : scratch_) (*l)(args...);
             }
         }
         if constexpr (sizeof...(Args) == 1)
@@ -98,13 +98,16 @@ public:
     }
 
 private:
-    std::vector<std::pair<int, Listener>> listeners;
+    // Each listener is held through a shared pointer, so that the copy a call makes
+    // of the list takes no allocation whatever the listener captured.
+    using Held = std::pair<int, std::shared_ptr<const Listener>>;
+    std::vector<Held> listeners;
     int next = 1;
     // The copy the outermost Invoke calls from (a copy of the event starts with an
     // empty one; an assigned one keeps its own room), and whether one is running.
-    struct Scratch : std::vector<std::pair<int, Listener>> {
+    struct Scratch : std::vector<Held> {
         Scratch() = default;
-        Scratch(const Scratch&) : std::vector<std::pair<int, Listener>>() {}
+        Scratch(const Scratch&) : std::vector<Held>() {}
         Scratch& operator=(const Scratch&) {
             this->clear();
             return *this;

@@ -354,7 +354,7 @@ World::InstancePool* World::PoolOf(const GameObject* original, bool make) {
 }
 
 bool World::SameShape(const GameObject* copy, const GameObject* src, bool destroyed) const {
-    if (destroyed ? copy->IsAlive() : (!copy->IsAlive() || copy->staged || copy->destroyRequested)) return false;
+    if (destroyed ? copy->IsAlive() : (!copy->IsAlive() || copy->staged)) return false;
     if (copy->objectSlot >= objects.size() || objects[copy->objectSlot].get() != copy) return false;
     size_t j = 1;
     for (size_t i = 1; i < src->components.size(); ++i) {
