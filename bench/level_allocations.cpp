@@ -44,16 +44,23 @@ using Stack = std::vector<void*>;
 bool recordSites = false;
 thread_local bool recording = false;
 std::map<Stack, long long>* sites = nullptr;
+// Per allocating frame (its number), how many and the stack of its first one.
+long long frameNumber = 0;
+std::map<long long, std::pair<long long, Stack>>* frames = nullptr;
 
 void Count() {
     if (!counting || recording) return;
     ++allocations;
     if (!recordSites) return;
     recording = true;
-    void* frames[kStackDepth];
-    int n = backtrace(frames, kStackDepth);
+    void* addresses[kStackDepth];
+    int n = backtrace(addresses, kStackDepth);
     if (!sites) sites = new std::map<Stack, long long>();
-    ++(*sites)[Stack(frames + 1, frames + n)];  // without Count itself
+    Stack stack(addresses + 1, addresses + n);  // without Count itself
+    ++(*sites)[stack];
+    if (!frames) frames = new std::map<long long, std::pair<long long, Stack>>();
+    auto& f = (*frames)[frameNumber];
+    if (f.first++ == 0) f.second = stack;
     recording = false;
 }
 
@@ -130,7 +137,10 @@ std::string Describe(const Stack& stack, const std::map<void*, std::vector<std::
 void PrintSites(size_t top) {
     if (!sites || sites->empty()) return;
     recording = true;
-    auto names = Symbolise(*sites);
+    std::map<Stack, long long> all = *sites;
+    if (frames)
+        for (auto& [number, f] : *frames) all[f.second];
+    auto names = Symbolise(all);
     std::map<std::string, long long> bySite;
     long long total = 0;
     for (auto& [stack, count] : *sites) {
@@ -144,6 +154,10 @@ void PrintSites(size_t top) {
                 std::min(top, order.size()));
     for (size_t i = 0; i < order.size() && i < top; ++i)
         std::printf("\n#%zu: %lld allocations\n%s", i + 1, order[i].first, order[i].second->c_str());
+    std::printf("\nAllocating steady frames (%zu), each with its first allocation:\n", frames ? frames->size() : 0);
+    if (frames)
+        for (auto& [number, f] : *frames)
+            std::printf("\nframe %lld: %lld allocations\n%s", number, f.first, Describe(f.second, names).c_str());
     recording = false;
 }
 }  // namespace
@@ -196,6 +210,7 @@ void LevelFrameAllocations(benchmark::State& state) {
             if (!inLevel) startedAt = -1;
             bool steady = inLevel && w.clock.unscaledTime > startedAt + 2.0;
             allocations = 0;
+            frameNumber = w.clock.frameCount + 1;
             counting = steady;
             session->Frame();
             counting = false;

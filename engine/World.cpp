@@ -240,6 +240,37 @@ GameObject* World::Instantiate(const GameObject* original, const Vector3& positi
     return root;
 }
 
+void World::PrepareInstances(const GameObject* original, int count) {
+    InstancePool* pool = original ? PoolOf(original, true) : nullptr;
+    if (!pool || !pool->original) return;
+    pool->kept.reserve(size_t(std::max(count, 0)));
+    pool->spare.reserve(size_t(std::max(count, 0)));
+    while (int(pool->kept.size()) < count) {
+        // A copy made as Instantiate makes one, then taken out of the world unseen:
+        // dead before its batch ends, so nothing of it wakes.
+        remap.Clear();
+        copies.clear();
+        BeginBatch();
+        int savedScene = creationScene;
+        if (creationScene == kTemplateScene) creationScene = scenes.GetActiveScene().handle;
+        GameObject* root = CopyTree(original, nullptr);
+        creationScene = savedScene;
+        copies.clear();
+        bool whole = SameShape(root, original, false);
+        std::vector<std::unique_ptr<GameObject>> list;
+        TakeTree(root, list);
+        for (auto& go : list) {
+            for (auto& c : go->components) c->MarkDead();
+            go->MarkDead();
+        }
+        EndBatch();
+        if (!whole) return;  // `list` frees it; this template is not reused
+        pool = PoolOf(original, false);  // fetched again after the batch, to be safe
+        if (!pool) return;
+        pool->kept.push_back(std::move(list));
+    }
+}
+
 // Copies the tree, object by object, components in order.
 GameObject* World::CopyTree(const GameObject* src, Transform* into) {
     GameObject* dst = CreateObject(src->name, into);
@@ -354,7 +385,7 @@ World::InstancePool* World::PoolOf(const GameObject* original, bool make) {
 }
 
 bool World::SameShape(const GameObject* copy, const GameObject* src, bool destroyed) const {
-    if (destroyed ? copy->IsAlive() : (!copy->IsAlive() || copy->staged)) return false;
+    if (copy->IsAlive() == destroyed) return false;
     if (copy->objectSlot >= objects.size() || objects[copy->objectSlot].get() != copy) return false;
     size_t j = 1;
     for (size_t i = 1; i < src->components.size(); ++i) {

@@ -75,6 +75,11 @@ public:
     GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
                             Transform* parent = nullptr);
     GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+    // Makes ready up to `count` kept instances of a template (a level about to spawn
+    // that many at once), so that its spawns allocate nothing even the first time.
+    // Nothing of them shows (no callbacks, never found); a template whose instances
+    // cannot be reused prepares none.
+    void PrepareInstances(const GameObject* original, int count);
     // Destruction is carried out at the end of the frame (after `delay` seconds of game time if given).
     void Destroy(Object* target, float delay = 0);
     void DestroyImmediate(Object* target);
