@@ -37,7 +37,7 @@ void FieldTraits<AudioClip>::Read(AudioClip* f, const nlohmann::json& j, ReadCon
 
 double AudioWorld::Now() const { return world.clock.unscaledTime; }
 
-std::string_view AudioWorld::Kept(std::string_view path) {
+std::string_view AudioWorld::Keep(std::string_view path) {
     if (path.empty()) return {};
     for (const auto& p : paths)  // a level plays a few dozen clips
         if (*p == path) return *p;
@@ -46,7 +46,7 @@ std::string_view AudioWorld::Kept(std::string_view path) {
 }
 
 void AudioWorld::Record(SoundEvent e) {
-    e.clip = Kept(e.clip);
+    e.clip = Keep(e.clip);
     e.frame = world.clock.frameCount;
     e.time = world.clock.unscaledTime;
     e.serial = ++lastSerial;

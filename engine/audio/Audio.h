@@ -73,13 +73,15 @@ public:
     std::vector<SoundEvent> Started() const;  // the started sounds among Events()
     void Clear() { events.Clear(); }
     void Record(SoundEvent e);
+    // The service's one copy of a clip path, made on first use; a game may keep the
+    // paths of its sounds ahead (at boot), so that no sound of play has to.
+    std::string_view Keep(std::string_view path);
     int NextSourceId() { return ++lastSourceId; }
     uint64_t LastSerial() const { return lastSerial; }
     double Now() const;
     static constexpr size_t kMaxEvents = 4096;
 
 private:
-    std::string_view Kept(std::string_view path);
     World& world;
     Ring<SoundEvent> events{kMaxEvents, 256};
     std::vector<std::unique_ptr<const std::string>> paths;  // every clip path recorded, once each
