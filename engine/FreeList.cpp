@@ -9,9 +9,20 @@ namespace eng::freelist {
 
 namespace {
 
-constexpr std::size_t kGrain = 16;
-constexpr std::size_t kClasses = 64;        // 16 .. 1024 bytes
+// Classes of 16 bytes up to 1 KiB, then of 256 bytes up to 8 KiB (routine frames
+// that hold a few locals and awaiters reach a few KiB).
+constexpr std::size_t kGrain = 16, kSmall = 1024;
+constexpr std::size_t kCoarse = 256, kLargest = 8192;
+constexpr std::size_t kClasses = kSmall / kGrain + (kLargest - kSmall) / kCoarse;
 constexpr std::size_t kKeptPerClass = 4096;  // a bound on what one class holds
+
+// The class of a size (at most kLargest) and the size of its blocks.
+std::size_t ClassOf(std::size_t size) {
+    return size <= kSmall ? (size - 1) / kGrain : kSmall / kGrain + (size - kSmall - 1) / kCoarse;
+}
+std::size_t BlockOf(std::size_t c) {
+    return c < kSmall / kGrain ? (c + 1) * kGrain : kSmall + (c - kSmall / kGrain + 1) * kCoarse;
+}
 
 struct Node {
     Node* next;
@@ -49,26 +60,26 @@ Lists& Mine() {
 
 void* Take(std::size_t size) {
     if (size == 0) size = 1;
-    if (size > kGrain * kClasses) return ::operator new(size);
-    const std::size_t c = (size - 1) / kGrain;
-    if (lists.gone) return ::operator new((c + 1) * kGrain);
+    if (size > kLargest) return ::operator new(size);
+    const std::size_t c = ClassOf(size);
+    if (lists.gone) return ::operator new(BlockOf(c));
     Lists& l = Mine();
     if (Node* n = l.head[c]) {
         l.head[c] = n->next;
         --l.count[c];
         return n;
     }
-    return ::operator new((c + 1) * kGrain);
+    return ::operator new(BlockOf(c));
 }
 
 void Give(void* block, std::size_t size) noexcept {
     if (!block) return;
     if (size == 0) size = 1;
-    if (size > kGrain * kClasses) {
+    if (size > kLargest) {
         ::operator delete(block);
         return;
     }
-    const std::size_t c = (size - 1) / kGrain;
+    const std::size_t c = ClassOf(size);
     if (lists.gone || lists.count[c] >= kKeptPerClass) {
         ::operator delete(block);
         return;

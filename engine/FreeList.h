@@ -1,9 +1,9 @@
 // Free lists of small blocks, one set per thread: memory that objects made and
 // dropped all the time (routine frames, objects' life blocks) go back to and come
 // from, so that a frame spawning enemies or starting routines takes nothing from
-// the heap once as many were alive before. Blocks are sorted into size classes of
-// 16 bytes up to 1 KiB (larger ones go straight to the heap); each class keeps at
-// most a bound of blocks and frees the rest. Depends on nothing.
+// the heap once as many were alive before. Blocks are sorted into size classes (of
+// 16 bytes up to 1 KiB, of 256 bytes up to 8 KiB; larger ones go straight to the
+// heap); each class keeps at most a bound of blocks and frees the rest. Depends on nothing.
 #pragma once
 #include <cstddef>
 

@@ -16,6 +16,16 @@ thread_local std::unique_ptr<World> fallback;
 World::World() : scenes(*this) {
     previous = current;
     current = this;
+    // Room for what a level's frames list (timers, starts, destructions, spawns), so
+    // that play seldom has to grow these lists; each keeps what it grows to.
+    for (auto* v : {&scaledHeap, &realtimeHeap}) v->reserve(256);
+    for (auto* v : {&frameWaiters, &frameWaitersNext, &freeRunners}) v->reserve(256);
+    for (auto* v : {&pendingStarts, &startsNow, &copies}) v->reserve(256);
+    for (auto* v : {&pendingDestroy, &destroyNow}) v->reserve(64);
+    delayedDestroy.reserve(64);
+    batch.reserve(256);
+    made.reserve(256);
+    dyingKids.reserve(256);
 }
 
 World::~World() {

@@ -1,6 +1,7 @@
 // See KTQ_GUI_Manager.h.
 #include "hud/KTQ_GUI_Manager.h"
 
+#include <cstdio>
 #include <string>
 
 #include "ads/KTQ_Advertisement.h"
@@ -180,7 +181,12 @@ void KTQ_GUI_Manager::FixedUpdate() {
 }
 
 void KTQ_GUI_Manager::SetEnemycountText() {
-    SetText(EnemyCountText, "Enemy Killed " + std::to_string(EnemyKilled) + "/" + std::to_string(TotalEnemyToKill));
+    // Formatted into the label's own string (its room kept): a kill allocates nothing.
+    if (auto* t = EnemyCountText.Get()) {
+        char line[64];
+        std::snprintf(line, sizeof line, "Enemy Killed %d/%d", EnemyKilled, TotalEnemyToKill);
+        t->text.assign(line);
+    }
 }
 
 void KTQ_GUI_Manager::Enemykilled() {
