@@ -9,8 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "engine/FreeList.h"
 #include "engine/GameObject.h"
 #include "engine/NotCopied.h"
 
@@ -55,8 +58,13 @@ public:
     using Listener = std::function<void(Args...)>;
     std::vector<PersistentCall> calls;
 
-    int AddListener(Listener l) {
-        listeners.push_back({next, std::make_shared<const Listener>(std::move(l))});
+    // Any callable taking Args; it is kept as it is, in a block from the free lists
+    // (no std::function around it), so that connecting a listener on every spawn
+    // allocates nothing once as many were connected before.
+    template <class F>
+    int AddListener(F&& l) {
+        using Stored = Callable<std::decay_t<F>>;
+        listeners.push_back({next, std::allocate_shared<Stored>(freelist::Allocator<Stored>(), std::forward<F>(l))});
         return next++;
     }
     void RemoveListener(int id) {
@@ -98,9 +106,20 @@ public:
     }
 
 private:
+    struct CallableBase {
+        virtual ~CallableBase() = default;
+        virtual void operator()(Args... args) const = 0;
+    };
+    template <class F>
+    struct Callable final : CallableBase {
+        template <class G>
+        explicit Callable(G&& g) : f(std::forward<G>(g)) {}
+        void operator()(Args... args) const override { f(args...); }
+        mutable F f;  // a listener may keep state of its own between calls
+    };
     // Each listener is held through a shared pointer, so that the copy a call makes
     // of the list takes no allocation whatever the listener captured.
-    using Held = std::pair<int, std::shared_ptr<const Listener>>;
+    using Held = std::pair<int, std::shared_ptr<const CallableBase>>;
     std::vector<Held> listeners;
     int next = 1;
     // The copy the outermost Invoke calls from (a copy of the event starts with an

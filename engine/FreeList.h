@@ -14,4 +14,24 @@ void* Take(std::size_t size);
 // Gives back a block from Take of the same `size`.
 void Give(void* block, std::size_t size) noexcept;
 
+// A standard allocator on the free lists, for small shared blocks made and dropped
+// often (std::allocate_shared).
+template <class T>
+struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <class U>
+    Allocator(const Allocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(Take(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { Give(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const Allocator<U>&) const {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const Allocator<U>&) const {
+        return false;
+    }
+};
+
 }  // namespace eng::freelist

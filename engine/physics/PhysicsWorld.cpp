@@ -983,6 +983,7 @@ void CallTrigger(GameObject* go, Collider* other, bool enter) {
     // The components of the moment, at [from, to) of a buffer kept per thread; a nested
     // call (a callback that triggers again) stacks its own above and takes it off.
     static thread_local std::vector<Ref<Component>> held;
+    if (held.capacity() == 0) held.reserve(64);
     const size_t from = held.size();
     for (auto& c : go->Components()) held.emplace_back(c.get());
     const size_t to = held.size();
