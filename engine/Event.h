@@ -58,6 +58,18 @@ public:
     using Listener = std::function<void(Args...)>;
     std::vector<PersistentCall> calls;
 
+    EventOf() = default;
+    // A copy calls copies of the listeners, each with state of its own.
+    EventOf(const EventOf& o) : calls(o.calls), next(o.next) { CopyListeners(o); }
+    EventOf& operator=(const EventOf& o) {
+        if (this != &o) {
+            calls = o.calls;
+            next = o.next;
+            CopyListeners(o);
+        }
+        return *this;
+    }
+
     // Any callable taking Args; it is kept as it is, in a block from the free lists
     // (no std::function around it), so that connecting a listener on every spawn
     // allocates nothing once as many were connected before.
@@ -109,14 +121,22 @@ private:
     struct CallableBase {
         virtual ~CallableBase() = default;
         virtual void operator()(Args... args) const = 0;
+        virtual std::shared_ptr<const CallableBase> Copy() const = 0;
     };
     template <class F>
     struct Callable final : CallableBase {
         template <class G>
         explicit Callable(G&& g) : f(std::forward<G>(g)) {}
         void operator()(Args... args) const override { f(args...); }
+        std::shared_ptr<const CallableBase> Copy() const override {
+            return std::allocate_shared<Callable>(freelist::Allocator<Callable>(), f);
+        }
         mutable F f;  // a listener may keep state of its own between calls
     };
+    void CopyListeners(const EventOf& o) {
+        listeners.clear();  // its room is kept
+        for (const auto& [id, l] : o.listeners) listeners.push_back({id, l->Copy()});
+    }
     // Each listener is held through a shared pointer, so that the copy a call makes
     // of the list takes no allocation whatever the listener captured.
     using Held = std::pair<int, std::shared_ptr<const CallableBase>>;

@@ -490,13 +490,13 @@ void World::DestroyNow(GameObject* go) {
     if (!go->IsAlive()) return;
     // The root of a template's instance that still has its template's shape is kept
     // whole (see Instantiate); its objects stay linked to one another.
-    InstancePool* pool = nullptr;
+    bool keep = false;
     if (!keepingTree && pooling && batchDepth == 0 && waking == 0 && go->instanceOf) {
-        pool = PoolOf(go->instanceOf, false);
-        if (pool && !SameShape(go, pool->original.Get(), false)) pool = nullptr;
+        InstancePool* pool = PoolOf(go->instanceOf, false);
+        keep = pool && SameShape(go, pool->original.Get(), false);
     }
     const bool insideKept = keepingTree;
-    if (pool) keepingTree = true;
+    if (keep) keepingTree = true;
     go->destroyRequested = true;
     // Children first, as their parent goes: the children of the moment, from a
     // buffer shared with nested calls (each takes its own part off the top).
@@ -530,9 +530,15 @@ void World::DestroyNow(GameObject* go) {
         movedTransforms[go->xform->movedSlot] = nullptr;
         go->xform->listedAsMoved = false;
     }
-    if (pool) {
+    if (keep) {
         keepingTree = false;
-        KeepInstance(go, *pool);
+        // Fetched again: a callback above may have instantiated, and the pools moved.
+        if (InstancePool* kept = PoolOf(go->instanceOf, false)) {
+            KeepInstance(go, *kept);
+        } else {  // the template went meanwhile: the tree is freed
+            std::vector<std::unique_ptr<GameObject>> freed;
+            TakeTree(go, freed);
+        }
         return;
     }
     if (insideKept) return;  // the kept tree's root takes it
