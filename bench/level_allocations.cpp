@@ -6,15 +6,18 @@
 // Depends on app/GameSession, tools/Bot (the player bot) and Google Benchmark.
 //
 // KTQ_ALLOC_SITES=N (environment) also records the call stack of each counted
-// allocation and prints the N stacks met most often, symbolised with addr2line
-// (function names; a build with -g adds files and lines). This is how the sources
-// of steady-frame allocations are found.
+// allocation and prints the N sites met most often, then each allocating frame with
+// the site of its first allocation, symbolised with addr2line (function names; a
+// build with -g adds files and lines). This is how the sources of steady-frame
+// allocations are found:
+//   KTQ_ALLOC_SITES=30 build/native/bench_level_allocations
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
 #include <execinfo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
