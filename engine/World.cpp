@@ -486,24 +486,25 @@ void World::DestroyComponentNow(Component* c) {
         }
 }
 
-void World::DestroyNow(GameObject* go) {
+void World::DestroyNow(GameObject* go) { DestroyTree(go, false); }
+
+// `insideKept`: `go` is below the root of a tree being kept whole.
+void World::DestroyTree(GameObject* go, bool insideKept) {
     if (!go->IsAlive()) return;
     // The root of a template's instance that still has its template's shape is kept
     // whole (see Instantiate); its objects stay linked to one another.
     bool keep = false;
-    if (!keepingTree && pooling && batchDepth == 0 && waking == 0 && go->instanceOf) {
+    if (!insideKept && pooling && batchDepth == 0 && waking == 0 && go->instanceOf) {
         InstancePool* pool = PoolOf(go->instanceOf, false);
         keep = pool && SameShape(go, pool->original.Get(), false);
     }
-    const bool insideKept = keepingTree;
-    if (keep) keepingTree = true;
     go->destroyRequested = true;
     // Children first, as their parent goes: the children of the moment, from a
     // buffer shared with nested calls (each takes its own part off the top).
     const size_t from = dyingKids.size();
     dyingKids.insert(dyingKids.end(), go->xform->children.begin(), go->xform->children.end());
     const size_t to = dyingKids.size();
-    for (size_t i = from; i < to; ++i) DestroyNow(dyingKids[i]->gameObject());
+    for (size_t i = from; i < to; ++i) DestroyTree(dyingKids[i]->gameObject(), keep || insideKept);
     dyingKids.resize(from);
     for (auto& cp : go->components) {
         Component* c = cp.get();
@@ -531,7 +532,6 @@ void World::DestroyNow(GameObject* go) {
         go->xform->listedAsMoved = false;
     }
     if (keep) {
-        keepingTree = false;
         // Fetched again: a callback above may have instantiated, and the pools moved.
         if (InstancePool* kept = PoolOf(go->instanceOf, false)) {
             KeepInstance(go, *kept);

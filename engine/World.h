@@ -217,6 +217,7 @@ private:
     void RunHooks(Phase p);
     void CarryOutDestruction();
     void DestroyNow(GameObject* go);
+    void DestroyTree(GameObject* go, bool insideKept);
     // Destroyed instances of one template, kept for reuse (see Instantiate).
     struct InstancePool {
         const GameObject* key = nullptr;
@@ -240,7 +241,6 @@ private:
 
     std::vector<InstancePool> pools;
     bool pooling = true;        // off while a scene is unloaded and the world is torn down
-    bool keepingTree = false;   // DestroyNow is inside a tree being kept whole
     int waking = 0;             // EndBatch is waking objects (they are held by plain pointers)
     // Buffers kept between frames, so that spawning and destroying reuse them.
     RemapTable remap;
