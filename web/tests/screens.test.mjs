@@ -275,7 +275,8 @@ async function tour(vp) {
     // The pause screen in front: the AUTO toggle behind it cannot be switched.
     const autoOn = () => page.evaluate(() => window.ktqFrame.ui.widgets.find((w) => w.kind === 'Toggle').isOn);
     await press(page, 'PauseButton');
-    await page.waitForSelector('.ad.fullscreen', { timeout: 10000 });
+    // (Behind the turn-your-phone screen the game's layers are not drawn at all.)
+    await page.waitForSelector('.ad.fullscreen', { state: vp.upright ? 'attached' : 'visible', timeout: 10000 });
     await check('pause with its interstitial');
     // (Behind the turn-your-phone screen only the hook's way reaches it.)
     if (vp.upright) await page.locator('.ad.fullscreen .ad-close').dispatchEvent('click');
@@ -351,9 +352,12 @@ async function uprightCheck(page, vp, where) {
   const r = await page.evaluate(() => {
     const el = document.getElementById('rotate');
     const hit = document.elementFromPoint(window.innerWidth / 2, window.innerHeight / 2);
-    return { shown: getComputedStyle(el).display !== 'none', covers: el.contains(hit) };
+    // The game's layers under it are not drawn meanwhile (they would cost the GPU every frame).
+    const drawn = ['view', 'ui', 'gui', 'ads'].filter((id) => document.getElementById(id) && getComputedStyle(document.getElementById(id)).display !== 'none');
+    return { shown: getComputedStyle(el).display !== 'none', covers: el.contains(hit), drawn };
   });
   assert.ok(r.shown && r.covers, `no turn-your-phone screen on ${where}`);
+  assert.deepEqual(r.drawn, [], `game layers drawn behind the turn-your-phone screen on ${where}`);
   assert.deepEqual(await tappable(page), [], `controls reachable behind the turn-your-phone screen on ${where}`);
 }
 

@@ -15,11 +15,12 @@
 // simulated): performance, accessibility and best practices, with the load
 // metrics, the longest tasks and the audits that cost points (--no-lighthouse
 // leaves them out). Lighthouse runs three times: the preset as it stands (an
-// upright phone, which shows the turn-your-phone screen), the same with Chromium's
-// software compositor (on this machine the GPU is SwiftShader on the CPU, and the
-// compositor's frames through it block the page's main thread in a way a phone's
-// GPU does not; WebGL still draws through SwiftShader), and a landscape phone
-// (823 x 412, the game's own view drawn).
+// upright phone, which shows the turn-your-phone screen; the goals are on this
+// run), the same with Chromium's software compositor (on this machine the GPU is
+// SwiftShader on the CPU, so GPU compositing costs the page's main thread what a
+// phone's GPU does alongside; WebGL still draws through SwiftShader), and a
+// landscape phone (823 x 412, the game's own view drawn: its long task is making
+// the WebGL context, which SwiftShader takes a few hundred ms for).
 // Depends on playwright-core and lighthouse (web/node_modules), tests/helpers.mjs
 // and Chromium.
 //
