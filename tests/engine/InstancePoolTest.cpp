@@ -4,6 +4,7 @@
 
 #include "engine/Event.h"
 #include "engine/NotCopied.h"
+#include "engine/render/RenderSnapshot.h"
 
 using namespace eng;
 using enginetest::WorldTest;
@@ -95,6 +96,7 @@ TEST_F(Pools, AReusedInstanceIsIndistinguishableFromANewCopy) {
     GameObject* a = Worn();
     Ref<GameObject> oldRef(a);
     Ref<Soldier> oldSoldier(a->GetComponent<Soldier>());
+    const uint32_t oldId = RenderIdOf(world, a->GetComponent<Soldier>());
     world.Destroy(a);
     Frames(1);
     log.clear();
@@ -112,6 +114,7 @@ TEST_F(Pools, AReusedInstanceIsIndistinguishableFromANewCopy) {
     } cases[] = {
         {"old references read none", !oldRef && !oldSoldier},
         {"new references read it", Ref<GameObject>(b).Get() == b && Ref<Soldier>(s).Get() == s},
+        {"a new id for the front end", RenderIdOf(world, s) != oldId},
         {"name from the template", b->name == "Soldier"},
         {"fields from the template", s->call == "alpha" && s->path == std::vector<int>{1, 2, 3}},
         {"instance-only state default", !bool(s->connected)},
