@@ -13,9 +13,6 @@
 //   KTQ_ALLOC_SITES=30 build/native/bench_level_allocations
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
-#include <execinfo.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +22,9 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <dlfcn.h>
+#include <execinfo.h>
 
 #include "app/GameSession.h"
 #include "bench/BenchRatio.h"

@@ -50,9 +50,7 @@ const ComponentType& ComponentTypeOf() {
         if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
             c.clone = [](const Component& src) -> Component* { return new T(static_cast<const T&>(src)); };
         if constexpr (std::is_copy_assignable_v<T> && !std::is_abstract_v<T> && !std::is_same_v<T, Transform>)
-            c.assign = [](Component& dst, const Component& src) {
-                static_cast<T&>(dst) = static_cast<const T&>(src);
-            };
+            c.assign = [](Component& dst, const Component& src) { static_cast<T&>(dst) = static_cast<const T&>(src); };
         c.self = [](Component* comp) -> void* { return static_cast<T*>(comp); };
         return c;
     }();

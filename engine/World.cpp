@@ -274,7 +274,7 @@ void World::PrepareInstances(const GameObject* original, int count) {
             go->MarkDead();
         }
         EndBatch();
-        if (!whole) return;  // `list` frees it; this template is not reused
+        if (!whole) return;              // `list` frees it; this template is not reused
         pool = PoolOf(original, false);  // fetched again after the batch, to be safe
         if (!pool) return;
         pool->kept.push_back(std::move(list));
@@ -298,8 +298,8 @@ GameObject* World::CopyTree(const GameObject* src, Transform* into) {
         const Component* sc = src->components[i].get();
         if (sc->destroying) continue;
         if (!sc->type || !sc->type->clone) {
-            Log::Error("Instantiate: component " + (sc->type ? sc->type->name : std::string("?")) + " on " +
-                       src->name + " cannot be copied");
+            Log::Error("Instantiate: component " + (sc->type ? sc->type->name : std::string("?")) + " on " + src->name +
+                       " cannot be copied");
             continue;
         }
         Component* cc = sc->type->clone(*sc);

@@ -240,13 +240,13 @@ private:
     void PushTimed(std::vector<TimedEntry>& heap, double t, uint32_t index, uint32_t gen);
 
     std::vector<InstancePool> pools;
-    bool pooling = true;        // off while a scene is unloaded and the world is torn down
-    int waking = 0;             // EndBatch is waking objects (they are held by plain pointers)
+    bool pooling = true;  // off while a scene is unloaded and the world is torn down
+    int waking = 0;       // EndBatch is waking objects (they are held by plain pointers)
     // Buffers kept between frames, so that spawning and destroying reuse them.
     RemapTable remap;
     std::vector<Component*> copies;
-    std::vector<GameObject*> made;       // EndBatch's objects (nested calls stack theirs above)
-    std::vector<Transform*> dyingKids;   // DestroyNow's children of the moment (likewise)
+    std::vector<GameObject*> made;      // EndBatch's objects (nested calls stack theirs above)
+    std::vector<Transform*> dyingKids;  // DestroyNow's children of the moment (likewise)
     std::vector<Component*> startsNow;
     std::vector<Ref<Object>> destroyNow;
 

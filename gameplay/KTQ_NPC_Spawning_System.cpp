@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"

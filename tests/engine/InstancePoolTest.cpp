@@ -1,10 +1,9 @@
 // Destroyed instances of a template kept and reused by Instantiate: a reused one
 // must be indistinguishable from a new copy, and nothing is kept across scenes.
-#include "tests/engine/WorldFixture.h"
-
 #include "engine/Event.h"
 #include "engine/NotCopied.h"
 #include "engine/render/RenderSnapshot.h"
+#include "tests/engine/WorldFixture.h"
 
 using namespace eng;
 using enginetest::WorldTest;
@@ -63,8 +62,8 @@ struct Pools : WorldTest {
     GameObject* tpl = nullptr;
     Pools() {
         journal = &log;
-        world.scenes.SetBuildList({{"Level", [](World&, int) { return true; }},
-                                   {"Other", [](World&, int) { return true; }}});
+        world.scenes.SetBuildList(
+            {{"Level", [](World&, int) { return true; }}, {"Other", [](World&, int) { return true; }}});
         world.scenes.LoadSceneNow(0);
         world.SetCreationScene(kTemplateScene);
         tpl = world.CreateObject("Soldier");
@@ -104,7 +103,7 @@ TEST_F(Pools, AReusedInstanceIsIndistinguishableFromANewCopy) {
 
     GameObject* b = world.Instantiate(tpl, {0, 0, 5}, Quaternion::Identity());
     Frames(1);
-    EXPECT_EQ(b, a);                          // the kept instance was taken
+    EXPECT_EQ(b, a);                        // the kept instance was taken
     EXPECT_EQ(Counter::live, livesBefore);  // and nothing new made
     auto* s = b->GetComponent<Soldier>();
     GameObject* head = b->transform()->GetChild(0)->gameObject();
@@ -119,13 +118,13 @@ TEST_F(Pools, AReusedInstanceIsIndistinguishableFromANewCopy) {
         {"fields from the template", s->call == "alpha" && s->path == std::vector<int>{1, 2, 3}},
         {"instance-only state default", !bool(s->connected)},
         {"inner reference to its own child", s->head.Get() == head},
-        {"child fields and enabled state", head->GetComponent<Helmet>()->armour == 5 &&
-                                               head->GetComponent<Helmet>()->Enabled()},
-        {"pose from the template and the call", b->transform()->localScale() == Vector3::One() &&
-                                                   b->transform()->position() == Vector3(0, 0, 5)},
+        {"child fields and enabled state",
+         head->GetComponent<Helmet>()->armour == 5 && head->GetComponent<Helmet>()->Enabled()},
+        {"pose from the template and the call",
+         b->transform()->localScale() == Vector3::One() && b->transform()->position() == Vector3(0, 0, 5)},
         {"old listeners gone", s->onHit.ListenerCount() == 0},
-        {"Awake, OnEnable, Start again", log == std::vector<std::string>{"alpha.Awake", "alpha.OnEnable",
-                                                                         "alpha.Start"}},
+        {"Awake, OnEnable, Start again",
+         log == std::vector<std::string>{"alpha.Awake", "alpha.OnEnable", "alpha.Start"}},
         {"only its own routine runs", world.RunningRoutines() == 1},
         {"last in creation order", world.AllObjects().back() == head && world.AllObjects().end()[-2] == b},
         {"found as a live object", world.FindObjectOfType<Soldier>() == s && world.Find("Soldier") == b},
@@ -145,7 +144,7 @@ TEST_F(Pools, NothingIsKeptAcrossAScene) {
     world.Destroy(kept);
     world.Destroy(changed);
     Frames(1);
-    EXPECT_EQ(Counter::live, templates + 1);  // the kept one only
+    EXPECT_EQ(Counter::live, templates + 1);                            // the kept one only
     world.Destroy(world.Instantiate(tpl, {}, Quaternion::Identity()));  // takes the kept one, kept again
     GameObject* alive = world.Instantiate(tpl, {}, Quaternion::Identity());
     Ref<GameObject> aliveRef(alive);
