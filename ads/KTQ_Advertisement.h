@@ -32,6 +32,7 @@ public:
     KTQ_Advertisement() = default;
     // A copy (an instantiated template) takes the settings only; its ads are its own.
     KTQ_Advertisement(const KTQ_Advertisement& other);
+    KTQ_Advertisement& operator=(const KTQ_Advertisement&) = delete;  // its copy is hand-written: never reused
 
     // Registers this manager, or removes this component when a live one is registered.
     void Awake() override;

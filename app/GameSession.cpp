@@ -3,6 +3,7 @@
 
 #include "app/RegisterGame.h"
 #include "engine/Log.h"
+#include "engine/audio/Audio.h"
 #include "kits/android/AndroidBridge.h"
 #include "kits/Platform.h"
 #include "kits/app/AppServices.h"
@@ -127,6 +128,11 @@ GameSessionBoot::Status GameSessionBoot::Step() {
             }
             if (w.scenes.SceneCountInBuildSettings() < 1)
                 return Fail("the build list of " + options.assets->Describe() + " names no scene");
+            // The sound record keeps one copy of each clip path: made now for every sound
+            // of the data, a sound played for the first time in a level allocates nothing.
+            auto& audio = w.Service<eng::AudioWorld>();
+            for (const std::string& path : options.assets->List())
+                if (path.rfind("sounds/", 0) == 0) audio.Keep(path);
             return status;
         }
         default: {  // scene 0

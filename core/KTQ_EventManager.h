@@ -99,6 +99,7 @@ public:
     KTQ_EventManager() = default;
     // A copy (an instantiated template) starts without events, like a new manager.
     KTQ_EventManager(const KTQ_EventManager& other) : eng::Component(other) {}
+    KTQ_EventManager& operator=(const KTQ_EventManager&) = delete;  // its copy is hand-written: never reused
 
     // The registered manager, searched for among the active objects of the loaded
     // scenes while none is registered; logs an error and answers none when there

@@ -45,7 +45,6 @@ class Component : public Object {
 public:
     Component() = default;
     Component(const Component& other);
-    Component& operator=(const Component&) = delete;
     ~Component() override;
 
     virtual void Awake() {}
@@ -94,6 +93,14 @@ public:
 
     // Calls a member after a delay of game time (the engine's delayed call).
     void Invoke(std::function<void()> fn, float delaySeconds);
+
+protected:
+    // Assigning a component's fields from another (the world resetting a reused
+    // instance from its template) takes the derived type's fields only: the base's
+    // owner, type and lifecycle state stay the world's to set. A type whose copy
+    // constructor is written by hand writes its assignment to match, or deletes it
+    // (its instances are then never reused).
+    Component& operator=(const Component&) { return *this; }
 
 private:
     friend class GameObject;

@@ -9,8 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "engine/FreeList.h"
 #include "engine/GameObject.h"
 #include "engine/NotCopied.h"
 
@@ -55,8 +58,25 @@ public:
     using Listener = std::function<void(Args...)>;
     std::vector<PersistentCall> calls;
 
-    int AddListener(Listener l) {
-        listeners.push_back({next, std::move(l)});
+    EventOf() = default;
+    // A copy calls copies of the listeners, each with state of its own.
+    EventOf(const EventOf& o) : calls(o.calls), next(o.next) { CopyListeners(o); }
+    EventOf& operator=(const EventOf& o) {
+        if (this != &o) {
+            calls = o.calls;
+            next = o.next;
+            CopyListeners(o);
+        }
+        return *this;
+    }
+
+    // Any callable taking Args; it is kept as it is, in a block from the free lists
+    // (no std::function around it), so that connecting a listener on every spawn
+    // allocates nothing once as many were connected before.
+    template <class F>
+    int AddListener(F&& l) {
+        using Stored = Callable<std::decay_t<F>>;
+        listeners.push_back({next, std::allocate_shared<Stored>(freelist::Allocator<Stored>(), std::forward<F>(l))});
         return next++;
     }
     void RemoveListener(int id) {
@@ -77,7 +97,7 @@ public:
         if (!listeners.empty()) {
             if (invoking_) {
                 auto ls = listeners;
-                for (auto& [id, l] : ls) l(args...);
+                for (auto& [id, l] : ls) (*l)(args...);
             } else {
                 struct Done {
                     EventOf* e;
@@ -88,7 +108,7 @@ public:
                 } done{this};
                 invoking_ = true;
                 scratch_.assign(listeners.begin(), listeners.end());
-                for (auto& [id, l] : scratch_) l(args...);
+                for (auto& [id, l] : scratch_) (*l)(args...);
             }
         }
         if constexpr (sizeof...(Args) == 1)
@@ -98,10 +118,41 @@ public:
     }
 
 private:
-    std::vector<std::pair<int, Listener>> listeners;
+    struct CallableBase {
+        virtual ~CallableBase() = default;
+        virtual void operator()(Args... args) const = 0;
+        virtual std::shared_ptr<const CallableBase> Copy() const = 0;
+    };
+    template <class F>
+    struct Callable final : CallableBase {
+        template <class G>
+        explicit Callable(G&& g) : f(std::forward<G>(g)) {}
+        void operator()(Args... args) const override { f(args...); }
+        std::shared_ptr<const CallableBase> Copy() const override {
+            return std::allocate_shared<Callable>(freelist::Allocator<Callable>(), f);
+        }
+        mutable F f;  // a listener may keep state of its own between calls
+    };
+    void CopyListeners(const EventOf& o) {
+        listeners.clear();  // its room is kept
+        for (const auto& [id, l] : o.listeners) listeners.push_back({id, l->Copy()});
+    }
+    // Each listener is held through a shared pointer, so that the copy a call makes
+    // of the list takes no allocation whatever the listener captured.
+    using Held = std::pair<int, std::shared_ptr<const CallableBase>>;
+    std::vector<Held> listeners;
     int next = 1;
-    // The copy the outermost Invoke calls from, and whether one is running.
-    NotCopied<std::vector<std::pair<int, Listener>>> scratch_;
+    // The copy the outermost Invoke calls from (a copy of the event starts with an
+    // empty one; an assigned one keeps its own room), and whether one is running.
+    struct Scratch : std::vector<Held> {
+        Scratch() = default;
+        Scratch(const Scratch&) : std::vector<Held>() {}
+        Scratch& operator=(const Scratch&) {
+            this->clear();
+            return *this;
+        }
+    };
+    Scratch scratch_;
     NotCopied<bool> invoking_;
 };
 

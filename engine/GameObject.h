@@ -20,6 +20,10 @@ struct ComponentType {
     uint32_t callbacks = 0;
     Component* (*create)() = nullptr;
     Component* (*clone)(const Component&) = nullptr;
+    // Resets a component of this type from another (a reused instance from its
+    // template); none when the type cannot be assigned, and then no instance holding
+    // one is reused.
+    void (*assign)(Component&, const Component&) = nullptr;
     void* (*self)(Component*) = nullptr;  // the component as its most-derived type, for field access
     const TypeDesc* fields = nullptr;
 };
@@ -45,6 +49,8 @@ const ComponentType& ComponentTypeOf() {
             c.create = []() -> Component* { return new T(); };
         if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
             c.clone = [](const Component& src) -> Component* { return new T(static_cast<const T&>(src)); };
+        if constexpr (std::is_copy_assignable_v<T> && !std::is_abstract_v<T> && !std::is_same_v<T, Transform>)
+            c.assign = [](Component& dst, const Component& src) { static_cast<T&>(dst) = static_cast<const T&>(src); };
         c.self = [](Component* comp) -> void* { return static_cast<T*>(comp); };
         return c;
     }();
@@ -144,6 +150,10 @@ private:
     bool activeInTree = false;
     bool destroyRequested = false;
     bool staged = false;  // built but not yet woken (scene load, instantiation in progress)
+    // On the root of an instantiated tree whose template can be reused: that template.
+    // The world keeps such a tree when it is destroyed and resets it for the next
+    // instance of the same template (see World::Instantiate).
+    const GameObject* instanceOf = nullptr;
 };
 
 template <class T>

@@ -26,10 +26,14 @@ void InputState::Latch() {
     down.clear();
     up.clear();
     // Keys tapped last frame are released now.
-    for (auto& k : tapsInFlight) wanted.erase("key:" + k);
+    for (auto& k : tapsInFlight) {
+        scratch.assign("key:").append(k);
+        wanted.erase(scratch);
+    }
     tapsInFlight.clear();
     for (auto& k : tappedKeys) {
-        wanted.insert("key:" + k);
+        scratch.assign("key:").append(k);
+        wanted.insert(scratch);
         tapsInFlight.insert(k);
     }
     tappedKeys.clear();

@@ -2,9 +2,11 @@
 // a test, and latched at the start of each frame so that "pressed this frame"
 // is stable for the whole frame.
 #pragma once
+#include <algorithm>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -30,8 +32,32 @@ public:
     void Latch();
 
 private:
+    // A few names (the buttons and keys of the moment): a list searched in turn, in no
+    // order that shows, whose room and strings are kept from frame to frame.
+    class NameSet {
+    public:
+        NameSet() { names.reserve(16); }  // room for every button and key held at once
+        bool Has(const std::string& n) const { return std::find(names.begin(), names.end(), n) != names.end(); }
+        size_t count(const std::string& n) const { return Has(n) ? 1 : 0; }
+        void insert(const std::string& n) {
+            if (!Has(n)) names.push_back(n);
+        }
+        void erase(const std::string& n) {
+            auto it = std::find(names.begin(), names.end(), n);
+            if (it == names.end()) return;
+            if (it + 1 != names.end()) std::swap(*it, names.back());
+            names.pop_back();
+        }
+        void clear() { names.clear(); }
+        auto begin() const { return names.begin(); }
+        auto end() const { return names.end(); }
+
+    private:
+        std::vector<std::string> names;
+    };
     std::unordered_map<std::string, float> axes;
-    std::unordered_set<std::string> wanted, held, down, up, tappedKeys, tapsInFlight;
+    NameSet wanted, held, down, up, tappedKeys, tapsInFlight;
+    std::string scratch;  // "key:" and a key name
 };
 
 namespace Input {

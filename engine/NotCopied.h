@@ -10,7 +10,8 @@
 //
 // A class type is wrapped by deriving from it (its members stay reachable as
 // before); any other type is held as a value that converts to and from it. A copy
-// (construction or assignment from another wrapper) leaves the value default;
+// (construction or assignment from another wrapper, as when the world resets a
+// reused instance from its template) makes the value default;
 // assigning a plain value sets it.
 // Depends on nothing but the standard library.
 #pragma once
@@ -28,7 +29,10 @@ public:
     NotCopied() = default;
     NotCopied(T value) : T(std::move(value)) {}
     NotCopied(const NotCopied&) : T() {}
-    NotCopied& operator=(const NotCopied&) { return *this; }
+    NotCopied& operator=(const NotCopied&) {
+        T::operator=(T());
+        return *this;
+    }
     NotCopied& operator=(T value) {
         T::operator=(std::move(value));
         return *this;
@@ -41,7 +45,10 @@ public:
     NotCopied() = default;
     NotCopied(T v) : value(v) {}
     NotCopied(const NotCopied&) {}
-    NotCopied& operator=(const NotCopied&) { return *this; }
+    NotCopied& operator=(const NotCopied&) {
+        value = T{};
+        return *this;
+    }
     NotCopied& operator=(T v) {
         value = v;
         return *this;

@@ -3,13 +3,16 @@
 // so no raw pointer outlives a frame: `if (ref)` means "a live one".
 // Depends on nothing; single-threaded per world (no atomics).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 namespace eng {
 
 // Shared between an object and every reference to it; freed when the last
-// reference lets go after the object died.
+// reference lets go after the object died. Freed blocks are kept on a list per
+// thread (up to a bound) and handed to the next objects made: spawning and
+// destroying objects in a frame then takes no heap allocation for them.
 struct LifeBlock {
     uint32_t refs = 1;  // the object's own hold counts as one
     bool alive = true;
@@ -17,6 +20,8 @@ struct LifeBlock {
     void Release() {
         if (--refs == 0) delete this;
     }
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
 };
 
 // Base of everything a Ref can point at.
@@ -34,6 +39,14 @@ public:
     bool IsAlive() const { return life->alive; }
     // Marks the object dead at once (the engine calls this when it destroys it).
     void MarkDead() { life->alive = false; }
+    // Gives a dead object a new identity, as a new object would have: references to
+    // it before read as none for good, and it reads alive again (the engine calls this
+    // when it reuses a destroyed instance of a template).
+    void Renew() {
+        life->alive = false;
+        life->Release();
+        life = new LifeBlock;
+    }
 
 private:
     LifeBlock* life;

@@ -1,6 +1,8 @@
 // Field readers shared by every described type; see Reflect.h.
 #include "engine/Reflect.h"
 
+#include <algorithm>
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -150,6 +152,17 @@ void FieldTraits<AssetPath>::Read(AssetPath* f, const nlohmann::json& j, ReadCon
     }
     f->path = j.get<std::string>();
     if (!f->path.empty()) c.CheckAssetFile(f->path, p);
+}
+
+void RemapTable::Seal() {
+    // By address: only looked up, never walked, so the order shows nowhere.
+    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return std::less<>()(a.first, b.first); });
+}
+
+Object* RemapTable::Find(const Object* from) const {
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), from,
+                               [](const auto& p, const Object* key) { return std::less<>()(p.first, key); });
+    return it != pairs.end() && it->first == from ? it->second : nullptr;
 }
 
 void RemapRecord(const TypeDesc& desc, void* obj, const RemapTable& table) {

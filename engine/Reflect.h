@@ -27,6 +27,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/AnimationCurve.h"
@@ -39,8 +40,21 @@ class GameObject;
 class Component;
 struct TypeDesc;
 
-// Old object -> its copy, for references inside an instantiated template.
-using RemapTable = std::unordered_map<const Object*, Object*>;
+// Old object -> its copy, for references inside an instantiated template: pairs
+// added while the copy is made, then sorted once for the look-ups. The world keeps
+// one and clears it between instantiations, so its buffer is reused.
+class RemapTable {
+public:
+    void Add(const Object* from, Object* to) { pairs.push_back({from, to}); }
+    // After the last Add, before the first Find.
+    void Seal();
+    // The copy of `from`, or nullptr when it is not part of the copied tree.
+    Object* Find(const Object* from) const;
+    void Clear() { pairs.clear(); }
+
+private:
+    std::vector<std::pair<const Object*, Object*>> pairs;
+};
 
 // What the loader offers to field readers. `pointer` is the JSON pointer of the
 // value, for messages.
@@ -306,8 +320,7 @@ struct FieldTraits<Ref<X>> {
     static void Remap(Ref<X>* f, const RemapTable& t) {
         X* old = f->Get();
         if (!old) return;
-        auto it = t.find(static_cast<const Object*>(old));
-        if (it != t.end()) *f = dynamic_cast<X*>(it->second);
+        if (Object* copy = t.Find(static_cast<const Object*>(old))) *f = dynamic_cast<X*>(copy);
     }
     static void Write(const Ref<X>* f, nlohmann::json& out);
 };

@@ -12,6 +12,7 @@
 // A routine belongs to the component that started it and dies with it. Every
 // wait resumes at the earliest in the next frame's routine phase.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -19,6 +20,7 @@
 #include <utility>
 
 #include "engine/Coro.h"
+#include "engine/FreeList.h"
 
 namespace eng {
 
@@ -41,6 +43,10 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Routine frames come from the per-thread free lists: a routine started on
+        // every spawn reuses the frame of one that ended.
+        static void* operator new(std::size_t size) { return freelist::Take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { freelist::Give(frame, size); }
     };
     using Handle = coro::coroutine_handle<promise_type>;
 

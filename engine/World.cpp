@@ -16,10 +16,22 @@ thread_local std::unique_ptr<World> fallback;
 World::World() : scenes(*this) {
     previous = current;
     current = this;
+    // Room for what a level's frames list (timers, starts, destructions, spawns), so
+    // that play seldom has to grow these lists; each keeps what it grows to.
+    for (auto* v : {&scaledHeap, &realtimeHeap}) v->reserve(256);
+    for (auto* v : {&frameWaiters, &frameWaitersNext, &freeRunners}) v->reserve(256);
+    for (auto* v : {&pendingStarts, &startsNow, &copies}) v->reserve(256);
+    for (auto* v : {&pendingDestroy, &destroyNow}) v->reserve(64);
+    delayedDestroy.reserve(64);
+    batch.reserve(256);
+    made.reserve(256);
+    dyingKids.reserve(256);
 }
 
 World::~World() {
-    // Tear down every object with its callbacks, as an unload would.
+    // Tear down every object with its callbacks, as an unload would; nothing is kept.
+    pooling = false;
+    ClearPools();
     for (auto& o : objects)
         if (o && !o->xform->parentT) DestroyNow(o.get());
     objects.clear();
@@ -81,22 +93,32 @@ void World::BeginBatch() { ++batchDepth; }
 void World::EndBatch() {
     if (batchDepth == 0 || --batchDepth > 0) return;
     ++structureChanges;
-    std::vector<GameObject*> made;
+    // This call's objects sit at [from, to) of `made`; a nested batch (an Awake that
+    // instantiates) stacks its own above them and takes them off again.
+    const size_t from = made.size();
     for (auto& r : batch)
         if (r) made.push_back(r.Get());
     batch.clear();
+    const size_t to = made.size();
     // Hierarchy activation first, then callbacks in creation order.
-    for (GameObject* go : made) {
+    for (size_t i = from; i < to; ++i) {
+        GameObject* go = made[i];
         if (!go->IsAlive() || go->sceneHandle == kTemplateScene) continue;
         go->staged = false;
     }
-    for (GameObject* go : made) {
+    for (size_t i = from; i < to; ++i) {
+        GameObject* go = made[i];
         if (!go->IsAlive() || go->sceneHandle == kTemplateScene) continue;
         Transform* p = go->xform->parentT;
         go->activeInTree = go->active && (!p || p->gameObject()->activeInTree);
     }
-    for (GameObject* go : made)
+    ++waking;
+    for (size_t i = from; i < to; ++i) {
+        GameObject* go = made[i];
         if (go->IsAlive() && go->sceneHandle != kTemplateScene && go->activeInTree) Wake(go);
+    }
+    --waking;
+    made.resize(from);
 }
 
 void World::Wake(GameObject* go) {
@@ -198,47 +220,28 @@ GameObject* World::Instantiate(const GameObject* original, const Vector3& positi
         Log::Error("Instantiate: the object to instantiate is none");
         return nullptr;
     }
-    RemapTable table;
-    std::vector<Component*> copies;
+    remap.Clear();
+    copies.clear();
     BeginBatch();
     int savedScene = creationScene;
     if (creationScene == kTemplateScene) creationScene = scenes.GetActiveScene().handle;
-    // Copies the tree, object by object, components in order.
-    std::function<GameObject*(const GameObject*, Transform*)> copyTree = [&](const GameObject* src,
-                                                                             Transform* into) {
-        GameObject* dst = CreateObject(src->name, into);
-        dst->tag = src->tag;
-        dst->layer = src->layer;
-        dst->active = src->active;
-        Transform* st = src->xform;
-        dst->xform->lpos = st->lpos;
-        dst->xform->lrot = st->lrot;
-        dst->xform->lscale = st->lscale;
-        dst->xform->InvalidateWorld();
-        table[src] = dst;
-        table[st] = dst->xform;
-        for (size_t i = 1; i < src->components.size(); ++i) {
-            const Component* sc = src->components[i].get();
-            if (sc->destroying) continue;
-            if (!sc->type || !sc->type->clone) {
-                Log::Error("Instantiate: component " + (sc->type ? sc->type->name : std::string("?")) + " on " +
-                           src->name + " cannot be copied");
-                continue;
-            }
-            Component* cc = sc->type->clone(*sc);
-            cc->owner = dst;
-            cc->type = sc->type;
-            cc->enabled = sc->enabled;
-            dst->components.emplace_back(cc);
-            table[sc] = cc;
-            copies.push_back(cc);
-        }
-        for (Transform* ch : st->children) copyTree(ch->gameObject(), dst->xform);
-        return dst;
-    };
-    GameObject* root = copyTree(original, parent);
+    InstancePool* pool = PoolOf(original, true);
+    GameObject* root;
+    if (pool && !pool->kept.empty()) {
+        auto objectsOfTree = std::move(pool->kept.back());
+        pool->kept.pop_back();
+        std::unique_ptr<GameObject>* next = objectsOfTree.data();
+        root = ResetTree(original, parent, next, true);
+        objectsOfTree.clear();
+        pool->spare.push_back(std::move(objectsOfTree));
+    } else {
+        root = CopyTree(original, parent);
+    }
+    if (pool) root->instanceOf = original;
+    remap.Seal();
     for (Component* c : copies)
-        if (c->type->fields && c->type->fields->hasRefs) RemapRecord(*c->type->fields, c->type->self(c), table);
+        if (c->type->fields && c->type->fields->hasRefs) RemapRecord(*c->type->fields, c->type->self(c), remap);
+    copies.clear();
     if (parent) {
         root->xform->SetPosition(position);
         root->xform->SetRotation(rotation);
@@ -251,6 +254,196 @@ GameObject* World::Instantiate(const GameObject* original, const Vector3& positi
     EndBatch();
     return root;
 }
+
+void World::PrepareInstances(const GameObject* original, int count) {
+    InstancePool* pool = original ? PoolOf(original, true) : nullptr;
+    if (!pool || !pool->original) return;
+    pool->kept.reserve(size_t(std::max(count, 0)));
+    pool->spare.reserve(size_t(std::max(count, 0)));
+    while (int(pool->kept.size()) < count) {
+        // A copy made as Instantiate makes one, then taken out of the world unseen:
+        // dead before its batch ends, so nothing of it wakes.
+        remap.Clear();
+        copies.clear();
+        BeginBatch();
+        int savedScene = creationScene;
+        if (creationScene == kTemplateScene) creationScene = scenes.GetActiveScene().handle;
+        GameObject* root = CopyTree(original, nullptr);
+        creationScene = savedScene;
+        copies.clear();
+        bool whole = SameShape(root, original, false);
+        std::vector<std::unique_ptr<GameObject>> list;
+        TakeTree(root, list);
+        for (auto& go : list) {
+            for (auto& c : go->components) c->MarkDead();
+            go->MarkDead();
+        }
+        EndBatch();
+        if (!whole) return;              // `list` frees it; this template is not reused
+        pool = PoolOf(original, false);  // fetched again after the batch, to be safe
+        if (!pool) return;
+        pool->kept.push_back(std::move(list));
+    }
+}
+
+// Copies the tree, object by object, components in order.
+GameObject* World::CopyTree(const GameObject* src, Transform* into) {
+    GameObject* dst = CreateObject(src->name, into);
+    dst->tag = src->tag;
+    dst->layer = src->layer;
+    dst->active = src->active;
+    Transform* st = src->xform;
+    dst->xform->lpos = st->lpos;
+    dst->xform->lrot = st->lrot;
+    dst->xform->lscale = st->lscale;
+    dst->xform->InvalidateWorld();
+    remap.Add(src, dst);
+    remap.Add(st, dst->xform);
+    for (size_t i = 1; i < src->components.size(); ++i) {
+        const Component* sc = src->components[i].get();
+        if (sc->destroying) continue;
+        if (!sc->type || !sc->type->clone) {
+            Log::Error("Instantiate: component " + (sc->type ? sc->type->name : std::string("?")) + " on " + src->name +
+                       " cannot be copied");
+            continue;
+        }
+        Component* cc = sc->type->clone(*sc);
+        cc->owner = dst;
+        cc->type = sc->type;
+        cc->enabled = sc->enabled;
+        dst->components.emplace_back(cc);
+        remap.Add(sc, cc);
+        copies.push_back(cc);
+    }
+    for (Transform* ch : st->children) CopyTree(ch->gameObject(), dst->xform);
+    return dst;
+}
+
+// A kept component as a new copy of its template's would be: fields assigned by the
+// caller, a new identity, not yet woken, listed nowhere.
+void World::ResetComponent(Component* c, bool enabled) {
+    c->Renew();
+    c->enabled = enabled;
+    c->awoken = false;
+    c->started = false;
+    c->enabledCalled = false;
+    c->destroying = false;
+    c->pendingStart = false;
+    for (auto& slot : c->listSlot) slot = -1;
+}
+
+// Resets a kept instance from its template, object by object in the order CopyTree
+// creates them (`next` walks the kept objects in that order), as CopyTree would have
+// made it: the objects join the world's list at its end and the batch being built.
+GameObject* World::ResetTree(const GameObject* src, Transform* into, std::unique_ptr<GameObject>*& next, bool root) {
+    GameObject* dst = next->get();
+    dst->Renew();
+    dst->name = src->name;
+    dst->tag = src->tag;
+    dst->layer = src->layer;
+    dst->active = src->active;
+    dst->sceneHandle = into ? into->gameObject()->sceneHandle : creationScene;
+    dst->activeInTree = false;
+    dst->destroyRequested = false;
+    dst->instanceOf = nullptr;
+    dst->objectSlot = objects.size();
+    objects.push_back(std::move(*next));
+    ++next;
+    dst->staged = true;  // always inside Instantiate's batch
+    batch.emplace_back(dst);
+
+    Transform* t = dst->xform;
+    const Transform* st = src->xform;
+    ResetComponent(t, true);
+    t->awoken = true;
+    t->cached = Transform::WorldPose();
+    t->listedAsMoved = false;
+    t->movedSlot = 0;
+    t->stamp = 0;
+    t->physicsGroup = -1;
+    t->lpos = st->lpos;
+    t->lrot = st->lrot;
+    t->lscale = st->lscale;
+    if (root) {  // a kept tree's inner links stay; its root joins the new parent
+        t->parentT = into;
+        if (into) into->children.push_back(t);
+    }
+    remap.Add(src, dst);
+    remap.Add(st, t);
+    size_t j = 1;
+    for (size_t i = 1; i < src->components.size(); ++i) {
+        const Component* sc = src->components[i].get();
+        if (sc->destroying) continue;
+        Component* c = dst->components[j++].get();
+        sc->type->assign(*c, *sc);
+        ResetComponent(c, sc->enabled);
+        remap.Add(sc, c);
+        copies.push_back(c);
+    }
+    for (Transform* ch : st->children) ResetTree(ch->gameObject(), t, next, false);
+    return dst;
+}
+
+World::InstancePool* World::PoolOf(const GameObject* original, bool make) {
+    for (size_t i = 0; i < pools.size(); ++i) {
+        if (pools[i].key != original) continue;
+        if (pools[i].original.Get() == original) return &pools[i];
+        // Another template now has the address of one that is gone.
+        pools.erase(pools.begin() + std::ptrdiff_t(i));
+        break;
+    }
+    if (!make || !pooling || original->sceneHandle != kTemplateScene) return nullptr;
+    InstancePool& p = pools.emplace_back();
+    p.key = original;
+    p.original = const_cast<GameObject*>(original);
+    return &p;
+}
+
+bool World::SameShape(const GameObject* copy, const GameObject* src, bool destroyed) const {
+    if (copy->IsAlive() == destroyed) return false;
+    if (copy->objectSlot >= objects.size() || objects[copy->objectSlot].get() != copy) return false;
+    size_t j = 1;
+    for (size_t i = 1; i < src->components.size(); ++i) {
+        const Component* sc = src->components[i].get();
+        if (sc->destroying) continue;
+        if (!sc->type || !sc->type->assign || j >= copy->components.size()) return false;
+        const Component* c = copy->components[j++].get();
+        if (c->type != sc->type || (!destroyed && c->destroying)) return false;
+    }
+    if (j != copy->components.size()) return false;
+    const auto& mine = copy->xform->children;
+    const auto& theirs = src->xform->children;
+    if (mine.size() != theirs.size()) return false;
+    for (size_t k = 0; k < mine.size(); ++k) {
+        const GameObject* child = mine[k]->gameObject();
+        if (child->instanceOf || !SameShape(child, theirs[k]->gameObject(), destroyed)) return false;
+    }
+    return true;
+}
+
+void World::TakeTree(GameObject* go, std::vector<std::unique_ptr<GameObject>>& out) {
+    if (go->objectSlot < objects.size() && objects[go->objectSlot].get() == go) {
+        out.push_back(std::move(objects[go->objectSlot]));
+        ++deadObjects;
+    }
+    for (Transform* ch : go->xform->children) TakeTree(ch->gameObject(), out);
+}
+
+// Keeps a tree just destroyed whole; one that a callback changed meanwhile is freed.
+void World::KeepInstance(GameObject* root, InstancePool& pool) {
+    const GameObject* original = pool.original.Get();
+    bool whole = original && SameShape(root, original, true);
+    std::vector<std::unique_ptr<GameObject>> list;
+    if (!pool.spare.empty()) {
+        list = std::move(pool.spare.back());
+        pool.spare.pop_back();
+    }
+    TakeTree(root, list);
+    if (!whole) return;  // `list` frees them
+    pool.kept.push_back(std::move(list));
+}
+
+void World::ClearPools() { pools.clear(); }
 
 void World::Destroy(Object* target, float delay) {
     if (!target || !target->IsAlive()) return;
@@ -300,13 +493,27 @@ void World::DestroyComponentNow(Component* c) {
         }
 }
 
-void World::DestroyNow(GameObject* go) {
+void World::DestroyNow(GameObject* go) { DestroyTree(go, false); }
+
+// `insideKept`: `go` is below the root of a tree being kept whole.
+void World::DestroyTree(GameObject* go, bool insideKept) {
     if (!go->IsAlive()) return;
     ++structureChanges;
+    // The root of a template's instance that still has its template's shape is kept
+    // whole (see Instantiate); its objects stay linked to one another.
+    bool keep = false;
+    if (!insideKept && pooling && batchDepth == 0 && waking == 0 && go->instanceOf) {
+        InstancePool* pool = PoolOf(go->instanceOf, false);
+        keep = pool && SameShape(go, pool->original.Get(), false);
+    }
     go->destroyRequested = true;
-    // Children first, as their parent goes.
-    auto kids = go->xform->children;
-    for (Transform* ch : kids) DestroyNow(ch->gameObject());
+    // Children first, as their parent goes: the children of the moment, from a
+    // buffer shared with nested calls (each takes its own part off the top).
+    const size_t from = dyingKids.size();
+    dyingKids.insert(dyingKids.end(), go->xform->children.begin(), go->xform->children.end());
+    const size_t to = dyingKids.size();
+    for (size_t i = from; i < to; ++i) DestroyTree(dyingKids[i]->gameObject(), keep || insideKept);
+    dyingKids.resize(from);
     for (auto& cp : go->components) {
         Component* c = cp.get();
         if (c->destroying) continue;
@@ -320,7 +527,8 @@ void World::DestroyNow(GameObject* go) {
         Unlist(cp.get());
         cp->MarkDead();
     }
-    if (Transform* p = go->xform->parentT) {
+    Transform* p = go->xform->parentT;
+    if (p && !insideKept) {
         auto& s = p->children;
         s.erase(std::remove(s.begin(), s.end(), go->xform), s.end());
         go->xform->parentT = nullptr;
@@ -331,6 +539,17 @@ void World::DestroyNow(GameObject* go) {
         movedTransforms[go->xform->movedSlot] = nullptr;
         go->xform->listedAsMoved = false;
     }
+    if (keep) {
+        // Fetched again: a callback above may have instantiated, and the pools moved.
+        if (InstancePool* kept = PoolOf(go->instanceOf, false)) {
+            KeepInstance(go, *kept);
+        } else {  // the template went meanwhile: the tree is freed
+            std::vector<std::unique_ptr<GameObject>> freed;
+            TakeTree(go, freed);
+        }
+        return;
+    }
+    if (insideKept) return;  // the kept tree's root takes it
     // Its slot in the object list, not a scan of it: tearing down many objects stays linear.
     if (go->objectSlot < objects.size() && objects[go->objectSlot].get() == go) {
         objects[go->objectSlot].reset();
@@ -339,10 +558,15 @@ void World::DestroyNow(GameObject* go) {
 }
 
 void World::DestroySceneObjects(int sceneHandle) {
+    // An unload frees what it destroys, and what was kept for reuse goes with it.
+    const bool wasPooling = pooling;
+    pooling = false;
     std::vector<GameObject*> roots;
     for (auto& o : objects)
         if (o && o->sceneHandle == sceneHandle && !o->xform->parentT) roots.push_back(o.get());
     for (GameObject* r : roots) DestroyNow(r);
+    ClearPools();
+    pooling = wasPooling;
 }
 
 void World::MoveToScene(GameObject* root, int sceneHandle) {
@@ -398,7 +622,8 @@ void World::RunHooks(Phase p) {
 void World::RunStarts() {
     // Starts may enable further components: loop until none is pending.
     while (!pendingStarts.empty()) {
-        std::vector<Component*> now;
+        std::vector<Component*>& now = startsNow;  // both buffers keep their room
+        now.clear();
         now.swap(pendingStarts);
         for (Component* c : now) {
             if (!c) continue;
@@ -470,7 +695,8 @@ void World::CarryOutDestruction() {
                              delayedDestroy.end());
     }
     while (!pendingDestroy.empty()) {
-        std::vector<Ref<Object>> now;
+        std::vector<Ref<Object>>& now = destroyNow;  // both buffers keep their room
+        now.clear();
         now.swap(pendingDestroy);
         for (auto& r : now) {
             Object* o = r.Get();
@@ -480,6 +706,7 @@ void World::CarryOutDestruction() {
             else if (auto* c = dynamic_cast<Component*>(o))
                 DestroyComponentNow(c);
         }
+        now.clear();
     }
     Compact();
 }

@@ -62,9 +62,24 @@ public:
     GameObject* CreateObject(const std::string& name, Transform* parent = nullptr);
     // Copy of a template tree (with components and their fields), references
     // inside the tree remapped to the copy, woken at once.
+    //
+    // A destroyed instance of a template is kept (deactivated, dead to every
+    // reference) when its tree still has the template's shape (the same objects and
+    // component types, each type assignable), and the next Instantiate of that
+    // template resets it from the template instead of allocating a new one: fields
+    // copy-assigned (strings and lists keep their buffers), a new identity for each
+    // object and component, and the same order of creation, Awake, OnEnable and
+    // Start as a new copy; listeners and routines of the old instance are gone with
+    // it. The kept instances of a template never outnumber the most that were alive
+    // at once; they are freed when a scene is unloaded.
     GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
                             Transform* parent = nullptr);
     GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+    // Makes ready up to `count` kept instances of a template (a level about to spawn
+    // that many at once), so that its spawns allocate nothing even the first time.
+    // Nothing of them shows (no callbacks, never found); a template whose instances
+    // cannot be reused prepares none.
+    void PrepareInstances(const GameObject* original, int count);
     // Destruction is carried out at the end of the frame (after `delay` seconds of game time if given).
     void Destroy(Object* target, float delay = 0);
     void DestroyImmediate(Object* target);
@@ -209,9 +224,38 @@ private:
     void RunHooks(Phase p);
     void CarryOutDestruction();
     void DestroyNow(GameObject* go);
+    void DestroyTree(GameObject* go, bool insideKept);
+    // Destroyed instances of one template, kept for reuse (see Instantiate).
+    struct InstancePool {
+        const GameObject* key = nullptr;
+        Ref<GameObject> original;  // reads none once the template is gone: the pool is then dropped
+        // Each kept instance: its objects in order of creation (the tree's pre-order).
+        std::vector<std::vector<std::unique_ptr<GameObject>>> kept;
+        std::vector<std::vector<std::unique_ptr<GameObject>>> spare;  // emptied lists, reused
+    };
+    InstancePool* PoolOf(const GameObject* original, bool make);
+    // Whether `copy` (live, or just destroyed whole) has the shape of `original`.
+    bool SameShape(const GameObject* copy, const GameObject* original, bool destroyed) const;
+    void TakeTree(GameObject* go, std::vector<std::unique_ptr<GameObject>>& out);
+    void KeepInstance(GameObject* root, InstancePool& pool);
+    GameObject* CopyTree(const GameObject* src, Transform* into);
+    GameObject* ResetTree(const GameObject* src, Transform* into, std::unique_ptr<GameObject>*& next, bool root);
+    void ResetComponent(Component* c, bool enabled);
+    void ClearPools();
     void DestroyComponentNow(Component* c);
     void Compact();
     void PushTimed(std::vector<TimedEntry>& heap, double t, uint32_t index, uint32_t gen);
+
+    std::vector<InstancePool> pools;
+    bool pooling = true;  // off while a scene is unloaded and the world is torn down
+    int waking = 0;       // EndBatch is waking objects (they are held by plain pointers)
+    // Buffers kept between frames, so that spawning and destroying reuse them.
+    RemapTable remap;
+    std::vector<Component*> copies;
+    std::vector<GameObject*> made;      // EndBatch's objects (nested calls stack theirs above)
+    std::vector<Transform*> dyingKids;  // DestroyNow's children of the moment (likewise)
+    std::vector<Component*> startsNow;
+    std::vector<Ref<Object>> destroyNow;
 
     std::vector<std::unique_ptr<GameObject>> objects;
     size_t deadObjects = 0;

@@ -46,7 +46,11 @@ void KTQ_GamePlayManager::Awake() {
     gameObject()->world().Service<CutSceneLink>();
 }
 
-void KTQ_GamePlayManager::Start() { StartCoroutine(ArmAndPlacePlayer()); }
+void KTQ_GamePlayManager::Start() {
+    // The weapon pickup that kills may drop: one on the ground and the one replacing it.
+    if (const eng::GameObject* original = PickAbleGun.Get()) gameObject()->world().PrepareInstances(original, 2);
+    StartCoroutine(ArmAndPlacePlayer());
+}
 
 eng::Routine KTQ_GamePlayManager::ArmAndPlacePlayer() {
     co_await eng::WaitForSeconds(0.2);

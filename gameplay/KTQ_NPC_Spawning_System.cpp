@@ -2,11 +2,13 @@
 // tuning), the spawn points, the player's sensor, the data container and the HUD.
 #include "gameplay/KTQ_NPC_Spawning_System.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "core/KTQ_Constants.h"
 #include "core/KTQ_DataContainerFromMenu.h"
@@ -82,6 +84,15 @@ eng::Routine KTQ_NPC_Spawning_System::StartSpawningNPCs() {
         manager->DamageOnPlayerPerShoot = level->DamageOnPlayerPerShoot;
     }
     playerDetectSpawnpoint = PlayerDetectSpawnpoint::Instance;
+    // Enemies of each template ready before the first wave, as many as may exist at once
+    // (a wave keeps up to its cap + 1 alive, and as many fallen ones may still lie there
+    // while the next come), so that no spawn has to allocate them.
+    for (const WaveSetup& wave : level->WaveSetups) {
+        const auto& templates = level->UseDefaultEnemies ? level->DefaultNPCSToSpawn : wave.NPCSToSpawn;
+        const int most = std::min(2 * (wave.NumberOfActiveEnemiesAtTheTime + 1), wave.TotalNumberOfEnemiesToSpawn);
+        for (const auto& t : templates)
+            if (const eng::GameObject* original = t.Get()) gameObject()->world().PrepareInstances(original, most);
+    }
 
     for (size_t i = 0; i < level->WaveSetups.size(); ++i) {
         const WaveSetup& wave = level->WaveSetups[i];

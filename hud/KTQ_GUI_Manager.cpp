@@ -1,6 +1,7 @@
 // See KTQ_GUI_Manager.h.
 #include "hud/KTQ_GUI_Manager.h"
 
+#include <cstdio>
 #include <string>
 
 #include "ads/KTQ_Advertisement.h"
@@ -9,6 +10,7 @@
 #include "core/KTQ_LevelInfoSaverAndLoader.h"
 #include "core/KTQ_Saturating.h"
 #include "core/KTQ_SaveKeys.h"
+#include "core/KTQ_SceneLoading.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -17,7 +19,6 @@
 #include "gameplay/KTQ_HudHooks.h"
 #include "gameplay/KTQ_NPC_Spawning_System.h"
 #include "hud/KTQ_RevivePannel.h"
-#include "core/KTQ_SceneLoading.h"
 #include "kits/save/SaveStore.h"
 #include "kits/screens/ScreenElement.h"
 #include "kits/shooter/CameraRig.h"
@@ -180,7 +181,12 @@ void KTQ_GUI_Manager::FixedUpdate() {
 }
 
 void KTQ_GUI_Manager::SetEnemycountText() {
-    SetText(EnemyCountText, "Enemy Killed " + std::to_string(EnemyKilled) + "/" + std::to_string(TotalEnemyToKill));
+    // Formatted into the label's own string (its room kept): a kill allocates nothing.
+    if (auto* t = EnemyCountText.Get()) {
+        char line[64];
+        std::snprintf(line, sizeof line, "Enemy Killed %d/%d", EnemyKilled, TotalEnemyToKill);
+        t->text.assign(line);
+    }
 }
 
 void KTQ_GUI_Manager::Enemykilled() {

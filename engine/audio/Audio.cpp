@@ -38,17 +38,25 @@ void FieldTraits<AudioClip>::Read(AudioClip* f, const nlohmann::json& j, ReadCon
 
 double AudioWorld::Now() const { return world.clock.unscaledTime; }
 
+std::string_view AudioWorld::Keep(std::string_view path) {
+    if (path.empty()) return {};
+    for (const auto& p : paths)  // a level plays a few dozen clips
+        if (*p == path) return *p;
+    paths.push_back(std::make_unique<const std::string>(path));
+    return *paths.back();
+}
+
 void AudioWorld::Record(SoundEvent e) {
+    e.clip = Keep(e.clip);
     e.frame = world.clock.frameCount;
     e.time = world.clock.unscaledTime;
     e.serial = ++lastSerial;
-    events.push_back(std::move(e));
-    while (events.size() > kMaxEvents) events.pop_front();
+    events.Push(std::move(e));
 }
 
 std::vector<SoundEvent> AudioWorld::Drain() {
     std::vector<SoundEvent> out(events.begin(), events.end());
-    events.clear();
+    events.Clear();
     return out;
 }
 

@@ -8,12 +8,14 @@
 // after its length divided by the pitch.
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/Ring.h"
 
 namespace eng {
 
@@ -42,7 +44,10 @@ struct FieldTraits<AudioClip> {
 struct SoundEvent {
     enum Kind { Play, OneShot, AtPoint, Stop, Pause, UnPause };
     Kind kind = Play;
-    std::string clip;  // path; empty for Stop/Pause/UnPause of a source without clip
+    // Path; empty for Stop/Pause/UnPause of a source without clip. Once recorded, it
+    // reads the audio service's own copy of the path (kept for the world's life), so
+    // recording a sound allocates nothing.
+    std::string_view clip;
     Vector3 position;
     float volume = 1, pitch = 1, spatialBlend = 0, minDistance = 1, maxDistance = 500;
     bool loop = false;
@@ -63,11 +68,14 @@ public:
     float listenerVolume = 1;
     bool listenerPaused = false;
     // Events since the last Drain, oldest first (at most kMaxEvents; the oldest go first).
-    const std::deque<SoundEvent>& Events() const { return events; }
+    const Ring<SoundEvent>& Events() const { return events; }
     std::vector<SoundEvent> Drain();
     std::vector<SoundEvent> Started() const;  // the started sounds among Events()
-    void Clear() { events.clear(); }
+    void Clear() { events.Clear(); }
     void Record(SoundEvent e);
+    // The service's one copy of a clip path, made on first use; a game may keep the
+    // paths of its sounds ahead (at boot), so that no sound of play has to.
+    std::string_view Keep(std::string_view path);
     int NextSourceId() { return ++lastSourceId; }
     uint64_t LastSerial() const { return lastSerial; }
     double Now() const;
@@ -75,7 +83,8 @@ public:
 
 private:
     World& world;
-    std::deque<SoundEvent> events;
+    Ring<SoundEvent> events{kMaxEvents, 256};
+    std::vector<std::unique_ptr<const std::string>> paths;  // every clip path recorded, once each
     int lastSourceId = 0;
     uint64_t lastSerial = 0;
 };
@@ -94,6 +103,7 @@ public:
 
     AudioSource() = default;
     AudioSource(const AudioSource& o);
+    AudioSource& operator=(const AudioSource&) = delete;  // its copy is hand-written: never reused
 
     void OnEnable() override;
     void OnDisable() override;

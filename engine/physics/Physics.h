@@ -67,7 +67,12 @@ struct PhysicsSlot {
     int index = -1;
     PhysicsSlot() = default;
     PhysicsSlot(const PhysicsSlot&) {}
-    PhysicsSlot& operator=(const PhysicsSlot&) { return *this; }
+    // An assigned copy (a reused instance) starts unregistered too; it is only
+    // assigned once its collider or body has left the physics world.
+    PhysicsSlot& operator=(const PhysicsSlot&) {
+        index = -1;
+        return *this;
+    }
 };
 
 class Collider : public Component {

@@ -87,6 +87,8 @@ struct PhysicsWorld::Impl {
 
     std::vector<Entry> entries;  // index = collider slot
     std::vector<Watch> watch;    // parallel to entries
+    std::vector<Entry> spareEntries;  // the lists Rebuild compacts into (their room kept)
+    std::vector<Watch> spareWatch;
     std::vector<StackItem> rayStack;  // sized by Rebuild to hold the deepest walk
     std::vector<Node> nodes;
     std::vector<int> items;  // entry indices, leaves reference ranges
@@ -119,6 +121,7 @@ struct PhysicsWorld::Impl {
     std::vector<Rigidbody*> stepBodies;
     std::vector<Pair> pairsNow;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> previousTouching;
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits, enters;
     std::vector<std::pair<uint64_t, uint64_t>> previousKeys;
 
     void Refresh(size_t i, uint64_t epoch) {
@@ -368,8 +371,11 @@ struct PhysicsWorld::Impl {
     // Compacts the entries (keeping registration order) and builds the tree anew.
     void Rebuild(uint64_t epoch) {
         ForgetGroups(epoch);  // entry indices change
-        std::vector<Entry> kept;
-        std::vector<Watch> keptWatch;
+        // Into the lists the last rebuild left (the two pairs of lists take turns).
+        std::vector<Entry>& kept = spareEntries;
+        std::vector<Watch>& keptWatch = spareWatch;
+        kept.clear();
+        keptWatch.clear();
         kept.reserve(size_t(live));
         keptWatch.reserve(size_t(live));
         for (size_t i = 0; i < entries.size(); ++i) {
@@ -490,6 +496,17 @@ struct PhysicsWorld::Impl {
 const Vector3 Physics::gravity{0, -9.81f, 0};
 
 PhysicsWorld::PhysicsWorld(World& w) : gravity(Physics::gravity), world(w), impl(std::make_unique<Impl>()) {
+    // Room for a level's worth of colliders and the scratch lists of the step and the
+    // queries, so that the frames of play seldom grow them (they keep what they grow to).
+    Impl& m = *impl;
+    for (auto* v : {&m.entries, &m.spareEntries}) v->reserve(512);
+    for (auto* v : {&m.watch, &m.spareWatch}) v->reserve(512);
+    for (auto* v : {&m.order, &m.stack, &m.loose, &m.groupMembers, &m.deferredGroups}) v->reserve(256);
+    m.recent.reserve(64);
+    m.obstacles.reserve(256);
+    m.pairsNow.reserve(64);
+    for (auto* v : {&touching, &m.previousTouching, &m.exits, &m.enters}) v->reserve(64);
+    for (auto* v : {&m.touchKeys, &m.previousKeys}) v->reserve(64);
     hook = world.AddHook(Phase::PhysicsStep, [this] { Step(); });
     world.trackMovedTransforms = true;
 }
@@ -963,11 +980,19 @@ namespace {
 void CallTrigger(GameObject* go, Collider* other, bool enter) {
     Ref<GameObject> self(go);
     Ref<Collider> otherRef(other);
-    std::vector<Ref<Component>> comps;
-    comps.reserve(go->Components().size());
-    for (auto& c : go->Components()) comps.emplace_back(c.get());
-    for (auto& r : comps) {
-        Component* c = r.Get();
+    // The components of the moment, at [from, to) of a buffer kept per thread; a nested
+    // call (a callback that triggers again) stacks its own above and takes it off.
+    static thread_local std::vector<Ref<Component>> held;
+    if (held.capacity() == 0) held.reserve(64);
+    const size_t from = held.size();
+    for (auto& c : go->Components()) held.emplace_back(c.get());
+    const size_t to = held.size();
+    struct TakeOff {
+        size_t from;
+        ~TakeOff() { held.resize(from); }
+    } takeOff{from};
+    for (size_t i = from; i < to; ++i) {
+        Component* c = held[i].Get();
         if (!self || !otherRef) return;
         if (!c || !c->Enabled() || !go->activeInHierarchy()) continue;
         if (enter)
@@ -1133,8 +1158,11 @@ void PhysicsWorld::Step() {
     auto seqOf = [&](Collider* c) -> uint64_t {
         return c && c->slot.index >= 0 ? m.entries[size_t(c->slot.index)].seq : 0;
     };
-    // Exits, then entries, each in key order.
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits, enters;
+    // Exits, then entries, each in key order (in kept lists; callbacks do not step).
+    auto& exits = m.exits;
+    auto& enters = m.enters;
+    exits.clear();
+    enters.clear();
     size_t i = 0, j = 0;
     while (i < previousKeys.size() || j < now.size()) {
         bool takePrev = j >= now.size() ||
@@ -1158,6 +1186,8 @@ void PhysicsWorld::Step() {
         if (x && y) CallPair(x.Get(), y.Get(), false);
     for (auto& [x, y] : enters)
         if (x && y && x->Registered() && y->Registered()) CallPair(x.Get(), y.Get(), true);
+    exits.clear();
+    enters.clear();
 }
 
 }  // namespace eng

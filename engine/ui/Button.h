@@ -15,6 +15,7 @@ public:
     // A copy (template instance) keeps the wired calls, not the code listeners of
     // the original, which belong to other objects.
     Button(const Button& other);
+    Button& operator=(const Button&) = delete;  // its copy is hand-written: never reused
 
     // Raises onClick and answers true when the button is interactable (see
     // Selectable); otherwise does nothing and answers false.

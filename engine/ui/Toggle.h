@@ -17,6 +17,7 @@ public:
 
     Toggle() = default;
     Toggle(const Toggle& other);  // keeps the wired calls, not the code listeners
+    Toggle& operator=(const Toggle&) = delete;  // its copy is hand-written: never reused
 
     bool isOn() const { return on; }
     void SetIsOn(bool value);

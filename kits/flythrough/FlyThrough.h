@@ -35,6 +35,7 @@ public:
 
     FlyThrough() = default;
     FlyThrough(const FlyThrough& o);  // code listeners and the run state are not copied
+    FlyThrough& operator=(const FlyThrough&) = delete;  // its copy is hand-written: never reused
 
     // Starts from the beginning of the path; the object moves from the next frame
     // on (a run of `duration` seconds ends that long after Play). A path of fewer than two points puts

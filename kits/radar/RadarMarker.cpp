@@ -11,7 +11,7 @@ namespace kit {
 namespace {
 // The markers of a world that are on (enabled, object active), in the order they came on.
 struct RadarService {
-    explicit RadarService(eng::World&) {}
+    explicit RadarService(eng::World&) { markers.reserve(32); }  // a level's worth: spawns do not grow it
     std::vector<RadarMarker*> markers;
 };
 }  // namespace

@@ -38,6 +38,7 @@ public:
     ScreenElement();
     ScreenElement(const ScreenElement& other);  // wired calls kept, code listeners and fades not
     ~ScreenElement() override;
+    ScreenElement& operator=(const ScreenElement&) = delete;  // its copy is hand-written: never reused
 
     void Show();
     void Hide();

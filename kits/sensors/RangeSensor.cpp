@@ -2,6 +2,7 @@
 #include "kits/sensors/RangeSensor.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/Gizmos.h"
 #include "engine/Transform.h"
@@ -19,6 +20,24 @@ RangeSensor::RangeSensor(const RangeSensor& o)
       IgnoreTriggerColliders(o.IgnoreTriggerColliders) {
     OnDetected.calls = o.OnDetected.calls;
     OnLostDetection.calls = o.OnLostDetection.calls;
+}
+
+RangeSensor& RangeSensor::operator=(const RangeSensor& o) {
+    eng::Component::operator=(o);
+    SensorRange = o.SensorRange;
+    DetectsOnLayers = o.DetectsOnLayers;
+    AllowedTags = o.AllowedTags;
+    PulseMode = o.PulseMode;
+    PulseInterval = o.PulseInterval;
+    IgnoreTriggerColliders = o.IgnoreTriggerColliders;
+    OnDetected.calls = o.OnDetected.calls;
+    OnDetected.RemoveAllListeners();
+    OnLostDetection.calls = o.OnLostDetection.calls;
+    OnLostDetection.RemoveAllListeners();
+    detected.clear();
+    timer = 0;
+    lastTime = -1;
+    return *this;
 }
 
 bool RangeSensor::TagAllowed(const eng::GameObject* go) const {
@@ -44,7 +63,22 @@ void RangeSensor::Pulse() {
     }
 
     // New list first, then the events: a listener may pulse again or destroy things.
-    std::vector<eng::Ref<eng::GameObject>> gained, lost;
+    // The newcomers and the losses of a pass sit in buffers kept per depth of such
+    // nested pulses (a deque: a deeper one added leaves the outer ones in place).
+    static thread_local std::deque<std::vector<eng::Ref<eng::GameObject>>> gainedAt, lostAt;
+    static thread_local size_t depth = 0;
+    if (gainedAt.size() <= depth) {
+        gainedAt.resize(depth + 1);
+        lostAt.resize(depth + 1);
+    }
+    auto& gained = gainedAt[depth];
+    auto& lost = lostAt[depth];
+    gained.clear();
+    lost.clear();
+    struct Nested {
+        Nested() { ++depth; }
+        ~Nested() { --depth; }
+    } nested;
     bool gone = false;  // a detected object died
     for (auto& r : detected)
         if (!r)
@@ -56,11 +90,13 @@ void RangeSensor::Pulse() {
         if (!known) gained.emplace_back(go);
     }
     if (gone || !lost.empty() || !gained.empty()) {
-        std::vector<eng::Ref<eng::GameObject>> next;
+        static thread_local std::vector<eng::Ref<eng::GameObject>> next;
+        next.clear();
         for (auto& r : detected)
             if (r && std::find(found.begin(), found.end(), r.Get()) != found.end()) next.push_back(r);
         for (auto& g : gained) next.push_back(g);
-        detected = std::move(next);
+        detected.assign(next.begin(), next.end());  // into its own room
+        next.clear();
     }
 
     eng::Ref<RangeSensor> me(this);

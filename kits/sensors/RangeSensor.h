@@ -40,6 +40,9 @@ public:
     // data, not the code listeners (they would call the original's owners) nor
     // the detections.
     RangeSensor(const RangeSensor& o);
+    // The same for a reused instance reset from its template: settings and wired
+    // events taken, code listeners and detections dropped (their buffers kept).
+    RangeSensor& operator=(const RangeSensor& o);
 
     // A detection pass now.
     void Pulse();

@@ -46,8 +46,7 @@ eng::Transform* ShooterWorld::MainCamera() {
 uint64_t ShooterWorld::RecordShot(ShotRecord shot) {
     shot.id = nextShotId++;
     shot.time = world.clock.time;
-    shots.push_back(std::move(shot));
-    while (shots.size() > kShotsKept) shots.pop_front();
+    shots.Push(std::move(shot));
     return shots.back().id;
 }
 

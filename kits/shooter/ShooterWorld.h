@@ -4,12 +4,14 @@
 // Depends on the engine (World, physics queries, time, audio).
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/Ring.h"
 #include "engine/World.h"
 #include "engine/audio/Audio.h"
 #include "engine/physics/Physics.h"
@@ -88,7 +90,8 @@ public:
     // ---- shots ----
     static constexpr size_t kShotsKept = 64;
     uint64_t RecordShot(ShotRecord shot);  // assigns id and time; answers the id
-    const std::deque<ShotRecord>& RecentShots() const { return shots; }
+    // Oldest first; a new shot takes the oldest one's slot (no allocation).
+    const eng::Ring<ShotRecord>& RecentShots() const { return shots; }
     uint64_t LastShotId() const { return nextShotId - 1; }
     // The last time and place the player fired (what enemies can hear).
     double lastPlayerShotTime = -1e9;
@@ -107,7 +110,7 @@ private:
     int hook = 0;
     eng::Ref<PlayerCharacter> player;
     eng::Ref<CameraRig> rig;
-    std::deque<ShotRecord> shots;
+    eng::Ring<ShotRecord> shots{kShotsKept, kShotsKept};
     uint64_t nextShotId = 1;
     bool slowActive = false;
     float slowScale = 1, restoreScale = 1;

@@ -38,6 +38,7 @@ public:
 
     TweenAnimation() = default;
     TweenAnimation(const TweenAnimation& other);  // a copy makes its own tween when it wakes
+    TweenAnimation& operator=(const TweenAnimation&) = delete;  // its copy is hand-written: never reused
 
     void Awake() override;
     void OnDestroy() override { tween.Kill(); }
