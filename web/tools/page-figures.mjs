@@ -19,8 +19,9 @@
 // run), the same with Chromium's software compositor (on this machine the GPU is
 // SwiftShader on the CPU, so GPU compositing costs the page's main thread what a
 // phone's GPU does alongside; WebGL still draws through SwiftShader), and a
-// landscape phone (823 x 412, the game's own view drawn: its long task is making
-// the WebGL context, which SwiftShader takes a few hundred ms for).
+// landscape phone (823 x 412, the game's own view drawn: its long tasks are making
+// the WebGL context, which waits on a GPU process busy compositing, and the 3D
+// frames, both through SwiftShader on the CPU).
 // Depends on playwright-core and lighthouse (web/node_modules), tests/helpers.mjs
 // and Chromium.
 //
