@@ -34,16 +34,9 @@ COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 
 def read_sources(root):
     sources = {}
-    for layer in SEARCHED:
-        base = os.path.join(root, layer)
-        for folder, dirs, files in os.walk(base):
-            dirs[:] = sorted(d for d in dirs if d != "node_modules")
-            for name in sorted(files):
-                if name.endswith((".h", ".hpp", ".inl")):
-                    path = os.path.join(folder, name)
-                    relative = os.path.relpath(path, root).replace(os.sep, "/")
-                    with open(path, encoding="utf-8", errors="replace") as f:
-                        sources[relative] = f.read()
+    for relative, path in source_check.source_files(root, SEARCHED, (".h", ".hpp", ".inl")):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            sources[relative] = f.read()
     return sources
 
 

@@ -41,33 +41,25 @@ def allowed(source_layer, target_layer):
 
 def check(root):
     faults = []
-    for layer in ORDER:
-        base = os.path.join(root, layer)
-        if not os.path.isdir(base):
-            continue
-        for folder, dirs, files in os.walk(base):
-            dirs[:] = sorted(d for d in dirs if d not in ("node_modules",))
-            for name in sorted(files):
-                if not name.endswith(SOURCE_SUFFIXES):
+    for relative, path in source_check.source_files(root, ORDER, SOURCE_SUFFIXES):
+        layer = layer_of(relative)
+        folder = os.path.dirname(path)
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m:
                     continue
-                path = os.path.join(folder, name)
-                relative = os.path.relpath(path, root).replace(os.sep, "/")
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    for number, line in enumerate(f, 1):
-                        m = INCLUDE.match(line)
-                        if not m:
-                            continue
-                        target = m.group(1)
-                        if target.startswith("../") or "/../" in target:
-                            # Resolve a relative include to see where it lands.
-                            target = os.path.relpath(os.path.normpath(os.path.join(folder, target)), root)
-                        target_layer = layer_of(target)
-                        if target_layer is None or allowed(layer, target_layer):
-                            continue
-                        faults.append(
-                            f"{relative}:{number}: {layer}/ includes \"{m.group(1)}\" of {target_layer}/, "
-                            f"a layer above it (order: {' < '.join(ORDER[:-2])} < tools, web)"
-                        )
+                target = m.group(1)
+                if target.startswith("../") or "/../" in target:
+                    # Resolve a relative include to see where it lands.
+                    target = os.path.relpath(os.path.normpath(os.path.join(folder, target)), root)
+                target_layer = layer_of(target)
+                if target_layer is None or allowed(layer, target_layer):
+                    continue
+                faults.append(
+                    f"{relative}:{number}: {layer}/ includes \"{m.group(1)}\" of {target_layer}/, "
+                    f"a layer above it (order: {' < '.join(ORDER[:-2])} < tools, web)"
+                )
     return faults
 
 

@@ -1,8 +1,22 @@
 """The command line the source-tree checks share (scripts/check-*.py): one optional
 argument, the source root (the repository by default); prints each fault on its own
-line and exits 1 when there is any, 0 when clean, 2 on a usage error."""
+line and exits 1 when there is any, 0 when clean, 2 on a usage error; and the walk
+of the source folders they read."""
 import os
 import sys
+
+
+def source_files(root, folders, suffixes):
+    """(relative path with /, full path) of each file below `folders` of `root` whose
+    name ends with one of `suffixes`, folder by folder in sorted order, skipping
+    node_modules."""
+    for top in folders:
+        for folder, dirs, files in os.walk(os.path.join(root, top)):
+            dirs[:] = sorted(d for d in dirs if d != "node_modules")
+            for name in sorted(files):
+                if name.endswith(suffixes):
+                    path = os.path.join(folder, name)
+                    yield os.path.relpath(path, root).replace(os.sep, "/"), path
 
 
 def run(name, doc, check, argv):

@@ -4,22 +4,15 @@ on a fixture tree (tests/fixtures/layers) it names exactly the planted includes 
 run against the order, passing the ones that run downwards or sideways from web to
 tools."""
 import os
-import subprocess
 import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-SCRIPT = os.path.join(ROOT, "scripts", "check-layers.py")
+from script_test_support import ROOT, common_failures, report, runner
 
-
-def run(*args):
-    return subprocess.run([sys.executable, SCRIPT, *args], capture_output=True, text=True)
+run = runner("check-layers.py")
 
 
 def main():
-    failures = []
-    tree = run(ROOT)
-    if tree.returncode != 0:
-        failures.append("the source tree has includes against the layer order:\n" + tree.stdout)
+    failures = common_failures(run, "the source tree has includes against the layer order")
 
     fixture = run(os.path.join(ROOT, "tests", "fixtures", "layers"))
     named = sorted(line.split(": ", 1)[0] for line in fixture.stdout.splitlines())
@@ -27,13 +20,7 @@ def main():
     if fixture.returncode != 1 or named != want:
         failures.append(f"fixture: exit {fixture.returncode}, named {named}, want exit 1 and {want}\n{fixture.stdout}")
 
-    if run(os.path.join(ROOT, "no-such-folder")).returncode != 2:
-        failures.append("a missing folder is not a usage error")
-
-    for f in failures:
-        print("FAIL:", f)
-    print("check-layers:", "ok" if not failures else f"{len(failures)} failed")
-    return 1 if failures else 0
+    return report("check-layers", failures)
 
 
 if __name__ == "__main__":

@@ -5,22 +5,15 @@ the planted component headers that reach <nlohmann/json.hpp> (directly, and thro
 a component base and a relative include), passing a component that names JSON by
 its forward declaration, a plain header, and a component above the checked layers."""
 import os
-import subprocess
 import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-SCRIPT = os.path.join(ROOT, "scripts", "check-component-headers.py")
+from script_test_support import ROOT, common_failures, report, runner
 
-
-def run(*args):
-    return subprocess.run([sys.executable, SCRIPT, *args], capture_output=True, text=True)
+run = runner("check-component-headers.py")
 
 
 def main():
-    failures = []
-    tree = run(ROOT)
-    if tree.returncode != 0:
-        failures.append("component headers of the source tree reach the full JSON header:\n" + tree.stdout)
+    failures = common_failures(run, "component headers of the source tree reach the full JSON header")
 
     fixture = run(os.path.join(ROOT, "tests", "fixtures", "component-headers"))
     lines = fixture.stdout.splitlines()
@@ -31,13 +24,7 @@ def main():
         failures.append(f"fixture: exit {fixture.returncode}, named {named}, want exit 1, {want} and the "
                         f"chain {chain}\n{fixture.stdout}")
 
-    if run(os.path.join(ROOT, "no-such-folder")).returncode != 2:
-        failures.append("a missing folder is not a usage error")
-
-    for f in failures:
-        print("FAIL:", f)
-    print("check-component-headers:", "ok" if not failures else f"{len(failures)} failed")
-    return 1 if failures else 0
+    return report("check-component-headers", failures)
 
 
 if __name__ == "__main__":
