@@ -6,13 +6,11 @@
 #include "tests/engine/WorldFixture.h"
 
 using namespace eng;
+using enginetest::journal;
+using enginetest::Note;
 using enginetest::WorldTest;
 
 namespace {
-std::vector<std::string>* journal = nullptr;
-void Note(const std::string& s) {
-    if (journal) journal->push_back(s);
-}
 
 // Counts the instances of its holder that exist (kept ones included).
 struct Counter {

@@ -2,13 +2,11 @@
 #include "tests/engine/WorldFixture.h"
 
 using namespace eng;
+using enginetest::journal;
+using enginetest::Note;
 using enginetest::WorldTest;
 
 namespace {
-std::vector<std::string>* journal = nullptr;
-void Note(const std::string& s) {
-    if (journal) journal->push_back(s);
-}
 
 struct Probe : Component {
     std::string id = "p";

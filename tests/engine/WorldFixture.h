@@ -10,6 +10,13 @@
 
 namespace enginetest {
 
+// Where test components note their callbacks, in order; a fixture points it at its
+// list for the test's length.
+inline std::vector<std::string>* journal = nullptr;
+inline void Note(const std::string& s) {
+    if (journal) journal->push_back(s);
+}
+
 struct WorldTest : ::testing::Test {
     eng::World world;
     WorldTest() {

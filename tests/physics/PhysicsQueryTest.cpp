@@ -23,6 +23,23 @@ struct PhysicsQueryTest : enginetest::WorldTest {
         b->isTrigger = trigger;
         return b;
     }
+    // The nearest collider of `mask`'s layers along the ray, by trying every collider
+    // of the world (what the broad phase must agree with); answers its distance
+    // (maxD with none) and sets `want` (null with none).
+    float BruteNearest(Vector3 o, Vector3 d, float maxD, int mask, Collider*& want) {
+        float best = maxD;
+        want = nullptr;
+        for (Collider* c : world.FindObjectsOfType<Collider>()) {
+            if (!(mask & (1 << c->gameObject()->layer))) continue;
+            float t;
+            Vector3 n;
+            if (c->RayIntersect(o, d, best, t, n) && (!want || t < best)) {
+                best = t;
+                want = c;
+            }
+        }
+        return best;
+    }
 };
 
 TEST_F(PhysicsQueryTest, RaycastTable) {
@@ -175,17 +192,8 @@ TEST_F(PhysicsQueryTest, BroadPhaseAgreesWithBruteForce) {
             Vector3 d = Vector3(Random::Range(-1.0f, 1.0f), Random::Range(-0.2f, 0.2f), Random::Range(-1.0f, 1.0f));
             float maxD = Random::Range(5.0f, 80.0f);
             int mask = k % 4 == 0 ? (1 << 1) | (1 << 2) : kAllLayers;
-            float best = maxD;
-            Collider* want = nullptr;
-            for (Collider* c : world.FindObjectsOfType<Collider>()) {
-                if (!(mask & (1 << c->gameObject()->layer))) continue;
-                float t;
-                Vector3 n;
-                if (c->RayIntersect(o, d, best, t, n) && (!want || t < best)) {
-                    best = t;
-                    want = c;
-                }
-            }
+            Collider* want;
+            float best = BruteNearest(o, d, maxD, mask, want);
             RaycastHit hit;
             bool got = Physics::Raycast(o, d, hit, maxD, mask);
             ASSERT_EQ(got, want != nullptr) << "round " << round << " ray " << k;
@@ -350,19 +358,6 @@ TEST_F(PhysicsQueryTest, RaysAmongRigidMoversMeetTheLiveShapesExactly) {
     Box("floor", {0, -0.5f, 0}, {60, 1, 60});
     world.Step(0.02);
 
-    auto live = [&](Vector3 o, Vector3 d, float maxD, Collider*& want) {
-        float best = maxD;
-        want = nullptr;
-        for (Collider* c : world.FindObjectsOfType<Collider>()) {
-            float t;
-            Vector3 n;
-            if (c->RayIntersect(o, d, best, t, n) && (!want || t < best)) {
-                best = t;
-                want = c;
-            }
-        }
-        return best;
-    };
     // What happens between the moves of a round, one per round.
     const std::vector<std::function<void()>> changes = {
         [] {},
@@ -389,7 +384,7 @@ TEST_F(PhysicsQueryTest, RaysAmongRigidMoversMeetTheLiveShapesExactly) {
                 Vector3 d = Vector3(Random::Range(-1.0f, 1.0f), Random::Range(-0.1f, 0.1f), Random::Range(-1.0f, 1.0f)).Normalized();
                 float maxD = Random::Range(5.0f, 40.0f);
                 Collider* want;
-                float best = live(o, d, maxD, want);
+                float best = BruteNearest(o, d, maxD, kAllLayers, want);
                 RaycastHit hit;
                 bool got = Physics::Raycast(o, d, hit, maxD);
                 ASSERT_EQ(got ? hit.collider : nullptr, want) << "round " << round << " step " << step << " ray " << k;

@@ -13,6 +13,23 @@
 using namespace eng;
 using uitest::UiTest;
 
+namespace {
+
+// A screen element of the "GamePlay" category at canvas/name, hidden at the start,
+// made in a batch of its own as the data loader makes a scene's objects.
+GameObject* HiddenScreen(UiTest& t, GameObject* canvas, const char* name) {
+    t.world.BeginBatch();
+    GameObject* go = t.Make(name, canvas);
+    auto* element = go->AddComponent<kit::ScreenElement>();
+    element->elementName = name;
+    element->categoryName = "GamePlay";
+    element->startVisible = false;
+    t.world.EndBatch();
+    return go;
+}
+
+}  // namespace
+
 TEST_F(UiTest, SnapshotListsVisibleWidgetsWithTheirValues) {
     GameObject* canvas = Make("Canvas");
     canvas->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
@@ -117,12 +134,7 @@ TEST_F(UiTest, FingerprintMovesExactlyWhenTheSnapshotChanges) {
     GameObject* off = Make("Off", canvas);
     off->AddComponent<Text>();
     off->SetActive(false);
-    world.BeginBatch();
-    auto* element = Make("Cleared", canvas)->AddComponent<kit::ScreenElement>();
-    element->elementName = "Cleared";
-    element->categoryName = "GamePlay";
-    element->startVisible = false;
-    world.EndBatch();
+    HiddenScreen(*this, canvas, "Cleared");
     Frames(1);
 
     struct Step {
@@ -184,12 +196,7 @@ TEST_F(UiTest, ChangesAppliedToTheLastListGiveTheNewOne) {
     off->SetActive(false);
     // No widget on it or below it yet.
     GameObject* panel = Make("Panel", canvas);
-    world.BeginBatch();
-    auto* element = Make("Cleared", canvas)->AddComponent<kit::ScreenElement>();
-    element->elementName = "Cleared";
-    element->categoryName = "GamePlay";
-    element->startVisible = false;
-    world.EndBatch();
+    HiddenScreen(*this, canvas, "Cleared");
     Frames(1);
 
     Vector2 size{1920, 1080};
