@@ -232,7 +232,6 @@ const decodedFor = new WeakMap();
 // and the frame numbers, with each weapon model's pose joined to its look;
 // `writeMs` the module's part of the time (building the snapshot), the rest is
 // the page's reading.
-
 export function readFrame(mod, kept = null) {
   const start = performance.now();
   const text = mod._ktq_frame();
